@@ -41,6 +41,8 @@ const QString kCheckComponent = QStringLiteral("PushCheck");
 struct CheckState {
     bool checking = false;
     bool notYet = false;             // the last pull found a change the store had not taken yet
+    bool versionNotYet = false;      // the last pull did not find the new version not confirmed, soon after it went out
+    bool creatingVersion = false;    // this program has a creation's request out, its answer not come yet
     std::optional<QString> failure;  // why the last check could not pull
     QPointer<QTimer> later;          // the later check asked for, owned by the service that is to pull
 };
@@ -126,13 +128,59 @@ ActivityType activityOf(Change change)
     return ActivityType::push;
 }
 
+// Why a change not found by a pull soon after it stays not confirmed.
+QString laterText()
+{
+    const int minutes = int(kSettleAfter.count());
+    return CheckText::tr("A store may take a change a while after its answer was given up, so it stays not confirmed "
+                         "until a pull made %1 after it tells.")
+        .arg(text::countedNoun(minutes, CheckText::tr("minute")));
+}
+
+// When a change went out that a pull at `readFrom` is still too soon to call not taken.
+bool tooSoon(const std::optional<QDateTime>& at, const QDateTime& readFrom)
+{
+    return at && readFrom < at->addSecs(std::chrono::seconds(kSettleAfter).count());
+}
+
+// When the app's new version not confirmed went out; a mark whose time of sending is lost, from when it was given up.
+std::optional<QDateTime> versionSentAt(const AppRecord& app)
+{
+    return app.versionSentAt() ? app.versionSentAt() : app.unconfirmedVersionAt();
+}
+
+// What a pull that settled, or could not settle yet, the app's new version writes in the activity log.
+Unanswered versionText(Finding finding, const QString& version)
+{
+    switch (finding) {
+    case Finding::took:
+    case Finding::tookPart:
+        return {CheckText::tr("App Store Connect had made version %1").arg(version),
+                CheckText::tr("Its answer never came; the pull that checked found the version there.")};
+    case Finding::tookNone:
+        return {CheckText::tr("App Store Connect had not made version %1").arg(version),
+                CheckText::tr("Its answer never came, and the pull that checked did not find the version.")};
+    case Finding::notYet:
+        return {CheckText::tr("App Store Connect had not made version %1 yet").arg(version),
+                CheckText::tr("Its answer never came, and the pull soon after it did not find the version. %1")
+                    .arg(laterText())};
+    }
+    return {};
+}
+
+// The pull has chosen the version the app edits: a new version App Store Connect made is that one.
+Finding judgeVersion(const AppRecord& app, const QDateTime& readFrom)
+{
+    const std::optional<QString>& asked = app.versionSentString();
+    if (asked && app.editableVersionString() == asked)
+        return Finding::took;
+    return tooSoon(versionSentAt(app), readFrom) ? Finding::notYet : Finding::tookNone;
+}
+
 // What a pull that settled changes of one kind with one finding writes in the activity log.
 Unanswered settledText(Change change, Finding finding, const QString& store, const QString& codes)
 {
-    const int minutes = int(kSettleAfter.count());
-    const QString later = CheckText::tr("A store may take a change a while after its answer was given up, so it stays "
-                                        "not confirmed until a pull made %1 after it tells.")
-                              .arg(text::countedNoun(minutes, CheckText::tr("minute")));
+    const QString later = laterText();
     switch (change) {
     case Change::push:
         switch (finding) {
@@ -273,6 +321,57 @@ void markUnconfirmed(Localization& localization)
     localization.setUnconfirmedPushAt(localization.pushSentAt().value_or(QDateTime::currentDateTimeUtc()));
 }
 
+namespace {
+
+// The new versions whose creation was under way when the program last ended; whether it marked any. Saves nothing.
+bool recoverCutOffVersions(ModelContext& context)
+{
+    bool marked = false;
+    for (AppRecord* app : context.fetch<AppRecord>(field("versionSentAt") != std::nullopt)) {
+        // One this program is creating now is under way, not cut off.
+        if (!app->versionSentAt() || app->awaitsVersionCheck() || app->isDeleted() || stateOf(*app).creatingVersion)
+            continue;
+        markVersionUnconfirmed(*app);
+        const QString version = app->versionSentString().value_or(QString());
+        diag::log(kCheckComponent, QStringLiteral("the creation of version %1 of app %2 was under way when Quorvix "
+                                                  "last ended; it is not confirmed")
+                                       .arg(version, app->ascId()));
+        activitylog::add(context, ActivityType::versionCreate, app->ascId(),
+                         CheckText::tr("Creation of version %1 not confirmed").arg(version),
+                         CheckText::tr("Quorvix ended after sending it and before App Store Connect answered, so "
+                                       "whether it made the version is not known yet; Quorvix pulls the app to find "
+                                       "out."),
+                         ActivitySeverity::warning);
+        marked = true;
+    }
+    return marked;
+}
+
+} // namespace
+
+void noteCreatingVersion(AppRecord& app, const QString& version, const QDateTime& at)
+{
+    app.setVersionSentString(version);
+    app.setVersionSentAt(at);
+    app.setUnconfirmedVersionAt(std::nullopt);
+    stateOf(app).creatingVersion = true;
+}
+
+void clearCreatingVersion(AppRecord& app)
+{
+    app.setVersionSentString(std::nullopt);
+    app.setVersionSentAt(std::nullopt);
+    app.setUnconfirmedVersionAt(std::nullopt);
+    stateOf(app).creatingVersion = false;
+}
+
+void markVersionUnconfirmed(AppRecord& app)
+{
+    // From when it went out: that is what the time a pull may settle it is counted from.
+    app.setUnconfirmedVersionAt(app.versionSentAt().value_or(QDateTime::currentDateTimeUtc()));
+    stateOf(app).creatingVersion = false;
+}
+
 void recoverCutOff(ModelContext& context)
 {
     QMap<std::pair<AppRecord*, Change>, QStringList> cutOff;
@@ -286,8 +385,12 @@ void recoverCutOff(ModelContext& context)
         markUnconfirmed(*localization);
         cutOff[{app, changeOf(*localization)}].append(localization->locale());
     }
-    if (cutOff.isEmpty())
+    const bool versionsCutOff = recoverCutOffVersions(context);
+    if (cutOff.isEmpty()) {
+        if (versionsCutOff)
+            activitylog::save(context, kCheckComponent);
         return;
+    }
     for (auto it = cutOff.cbegin(); it != cutOff.cend(); ++it) {
         const auto [app, change] = it.key();
         const QString codes = text::joinCodes(it.value());
@@ -321,6 +424,8 @@ void recoverCutOff(ModelContext& context)
 
 bool awaitsCheck(const AppRecord& app)
 {
+    if (app.awaitsVersionCheck())
+        return true;
     for (const Localization* localization : app.localizations()) {
         if (!localization->isDeleted() && localization->awaitsPushCheck())
             return true;
@@ -360,8 +465,7 @@ QList<AppRecord*> appsAwaitingCheck(ModelContext& context)
 
 Finding judge(const Localization& merged, const QDateTime& readFrom)
 {
-    const std::optional<QDateTime> at = sentAt(merged);
-    const bool soon = at && readFrom < at->addSecs(std::chrono::seconds(kSettleAfter).count());
+    const bool soon = tooSoon(sentAt(merged), readFrom);
     if (changeOf(merged) == Change::removal) {
         // The merge has taken away the id of every half the store no longer lists.
         const auto present = [](const std::optional<QString>& id) { return id && !id->isEmpty(); };
@@ -427,13 +531,32 @@ void settle(ModelContext& context, AppRecord& app, const QDateTime& readFrom)
     }
     for (Localization* localization : std::as_const(removed))
         context.remove(localization);
+    std::optional<std::pair<QString, bool>> settledVersion;
+    bool versionNotYet = false;
+    if (app.awaitsVersionCheck()) {
+        const QString version = app.versionSentString().value_or(QString());
+        const Finding finding = judgeVersion(app, readFrom);
+        const Unanswered words = versionText(finding, version);
+        activitylog::add(context, ActivityType::versionCreate, app.ascId(), words.summary, words.detail,
+                         finding == Finding::tookNone ? ActivitySeverity::warning : ActivitySeverity::info);
+        if (finding == Finding::notYet) {
+            versionNotYet = true;
+        } else {
+            clearCreatingVersion(app);
+            settledVersion = {version, finding == Finding::took};
+        }
+    }
     CheckState& state = stateOf(app);
     const bool wasNotYet = state.notYet;
+    const bool wasVersionNotYet = state.versionNotYet;
     const bool hadFailure = state.failure.has_value();
     state.notYet = notYet;
+    state.versionNotYet = versionNotYet;
     state.failure.reset();
-    if (wasNotYet != state.notYet || hadFailure)
+    if (wasNotYet != state.notYet || wasVersionNotYet != state.versionNotYet || hadFailure)
         announce(app.ascId());
+    if (settledVersion)
+        emit PushCheckEvents::shared().versionSettled(app.ascId(), settledVersion->first, settledVersion->second);
 
     const QString store = storeOf(app);
     for (auto it = found.cbegin(); it != found.cend(); ++it) {
@@ -510,6 +633,19 @@ std::optional<QString> checkFailure(const AppRecord& app)
     return stateOf(app).failure;
 }
 
+QString versionNextStep(const AppRecord& app)
+{
+    const CheckState state = stateOf(app);
+    if (state.failure)
+        return CheckText::tr("Quorvix could not pull the app to find out: %1").arg(*state.failure);
+    if (state.versionNotYet) {
+        return CheckText::tr("The last pull did not find the version yet, and App Store Connect may make it a little "
+                             "later; Quorvix pulls the app again %1 after the request to find out.")
+            .arg(text::countedNoun(kSettleAfter.count(), CheckText::tr("minute")));
+    }
+    return CheckText::tr("Quorvix pulls the app to find out.");
+}
+
 QString nextStep(const AppRecord& app)
 {
     const CheckState state = stateOf(app);
@@ -541,7 +677,7 @@ QString nextStep(const AppRecord& app)
 
 void checkLater(AppRecord* app, const std::shared_ptr<SyncService>& sync, const std::shared_ptr<PlaySyncService>& play)
 {
-    if (!app || app->isDeleted() || !stateOf(*app).notYet)
+    if (!app || app->isDeleted() || !(stateOf(*app).notYet || stateOf(*app).versionNotYet))
         return;
     QObject* owner = app->storefront() == Storefront::playStore ? static_cast<QObject*>(play.get())
                                                                  : static_cast<QObject*>(sync.get());
@@ -557,6 +693,8 @@ void checkLater(AppRecord* app, const std::shared_ptr<SyncService>& sync, const 
         if (at)
             settles = std::max(settles, at->addSecs(std::chrono::seconds(kSettleAfter).count()));
     }
+    if (const std::optional<QDateTime> at = app->awaitsVersionCheck() ? versionSentAt(*app) : std::nullopt)
+        settles = std::max(settles, at->addSecs(std::chrono::seconds(kSettleAfter).count()));
     const qint64 wait = QDateTime::currentDateTimeUtc().msecsTo(settles);
     const std::weak_ptr<SyncService> weakSync = sync;
     const std::weak_ptr<PlaySyncService> weakPlay = play;

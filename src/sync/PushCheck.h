@@ -72,12 +72,22 @@ void clearSending(Localization& localization);
 // sent for the pull that settles it. Saves nothing.
 void markUnconfirmed(Localization& localization);
 
+// A new App Store version of the app is held to the same rule, on the app's record (AppRecord::versionSentString,
+// versionSentAt, unconfirmedVersionAt): recorded before its request goes out, cleared by a definite answer, marked as
+// not confirmed when none came, and settled by the next pull of the app. That pull finds it made when the edited
+// version is the one asked for; not finding it says "not made" only once kSettleAfter has passed since it went out.
+// Each saves nothing.
+void noteCreatingVersion(AppRecord& app, const QString& version, const QDateTime& at);
+void clearCreatingVersion(AppRecord& app);
+void markVersionUnconfirmed(AppRecord& app);
+
 // Marks as not confirmed every locale whose change was under way when the program last ended (killed, or crashed,
 // between sending and the answer), leaving those of apps being pushed by this program now, and logs one warning for
-// each app; saves when it marked any. The start runs it before it checks the marked apps.
+// each app; and so every new version whose creation was under way then, leaving those this program is creating now.
+// Saves when it marked any. The start runs it before it checks the marked apps.
 void recoverCutOff(ModelContext& context);
 
-// The app has a locale whose last push waits for a check.
+// The app has a locale whose last push, or a new version whose creation, waits for a check.
 bool awaitsCheck(const AppRecord& app);
 // Those locales' codes, in the app's order.
 QStringList awaitingLocales(const AppRecord& app);
@@ -96,9 +106,11 @@ enum class Finding {
 Finding judge(const Localization& merged, const QDateTime& readFrom);
 
 // For a pull that began reading the store at `readFrom` and has just merged every listing text it holds of the app:
-// judges each marked locale, says so in the activity log (one event for each kind of change and finding) and clears
-// the marks of those it settles; a locale the store had not taken yet stays marked. A removal the store took removes
-// the locale here too; one it took in part leaves the removed half's texts as changes to push. Saves nothing.
+// judges each marked locale, and the app's new version not confirmed, says so in the activity log (one event for each
+// kind of change and finding) and clears the marks of those it settles; a locale the store had not taken yet, or a
+// version not found yet, stays marked. A removal the store took removes the locale here too; one it took in part
+// leaves the removed half's texts as changes to push. A settled version is told through
+// PushCheckEvents::versionSettled. Saves nothing.
 void settle(ModelContext& context, AppRecord& app, const QDateTime& readFrom);
 
 // Pulls the app from its store so that its marks settle: an App Store app through `sync`, a Google Play app through
@@ -126,6 +138,8 @@ Unanswered unanswered(Change change, const QString& what, const QString& store, 
 // The sentence that ends every text about the app's not confirmed locales: what the program does to find out what
 // the store made of them, or why it could not.
 QString nextStep(const AppRecord& app);
+// The same for the app's new version not confirmed.
+QString versionNextStep(const AppRecord& app);
 
 } // namespace pushcheck
 
@@ -138,6 +152,8 @@ public:
 
 signals:
     void changed(const QString& appAscId);
+    // A pull settled the app's new version whose answer never came: App Store Connect had made it, or had not.
+    void versionSettled(const QString& appAscId, const QString& version, bool made);
 
 private:
     PushCheckEvents() = default;

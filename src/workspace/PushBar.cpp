@@ -83,6 +83,11 @@ State button(const Inputs& in)
                                          "changes.")
                                  .arg(n);
         s.accessibleName = BarText::tr("Create a new version to unlock pushing");
+        // Another creation could make a second version while the last one may have been made.
+        if (!in.versionUnconfirmed.isEmpty()) {
+            s.enabled = false;
+            s.toolTip = in.versionUnconfirmed;
+        }
         return s;
     } else {
         s.kind = State::Kind::review;

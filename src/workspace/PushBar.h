@@ -27,6 +27,7 @@ struct Inputs {
     QString pushShortcut;            // how the push command's shortcut is written ("Ctrl+Shift+P")
     bool pushRunning = false;        // some push of the app runs (this frame's, a locale card's, another window's)
     QString checkNextStep;           // what is done to settle the locales whose push is not confirmed (PushCheck.h)
+    QString versionUnconfirmed;      // why no new version is asked for: the last one's creation is not confirmed
 };
 
 struct State {

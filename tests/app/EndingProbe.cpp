@@ -1,6 +1,8 @@
 // The program as main() starts it, on the store of the data folder it is given, told what to do through its standard
 // input, for the tests of every way it ends. It says "ready" on its standard output once its main window shows. Then:
 //   "push <app id>"  opens the app in the main window and starts its push, as Retry Push does; says "pushing <app id>";
+//   "create <app id> <version>"  opens the app and asks for a new App Store version, as the create-version sheet does;
+//                    says "creating <app id>";
 //   "watch"          from now on says what each window's message reads while the program waits for its work
 //                    (NoticeWatch below); says "watching"
 //   "end"            ends the program the way its first argument names, one of tests/app/WaysOfEnding.h
@@ -113,6 +115,19 @@ int main(int argc, char* argv[])
                         return false;
                     frame->controller().startRetryPush();
                     say("pushing " + appId.toUtf8());
+                    return true;
+                });
+            } else if (line.startsWith("create ")) {
+                const QList<QByteArray> words = line.split(' ');
+                const QString appId = QString::fromUtf8(words.value(1));
+                const QString version = QString::fromUtf8(words.value(2));
+                root.openApp(root.context().fetchFirst<AppRecord>(field("ascId") == appId));
+                waysofending::poll(&quorvix, [window, appId, version] {
+                    auto* frame = window ? window->findChild<WorkspaceFrameView*>() : nullptr;
+                    if (!frame || !frame->controller().app() || frame->controller().app()->ascId() != appId)
+                        return false;
+                    frame->controller().startCreateVersion(version);
+                    say("creating " + appId.toUtf8());
                     return true;
                 });
             } else if (line == "watch") {

@@ -46,9 +46,20 @@ void StoreTest::reopen()
     m_container = makeModelContainer();
 }
 
-QStringList backToFourthSchema()
+QStringList backToFifthSchema()
 {
     return {
+        // 6: an app notes the new version whose creation it has under way, or whose answer never came.
+        QStringLiteral("ALTER TABLE AppRecord DROP COLUMN unconfirmedVersionAt"),
+        QStringLiteral("ALTER TABLE AppRecord DROP COLUMN versionSentAt"),
+        QStringLiteral("ALTER TABLE AppRecord DROP COLUMN versionSentString"),
+        QStringLiteral("PRAGMA user_version = 5"),
+    };
+}
+
+QStringList backToFourthSchema()
+{
+    return backToFifthSchema() + QStringList{
         // 5: a locale notes the push it has under way.
         QStringLiteral("ALTER TABLE Localization DROP COLUMN pushSentTexts"),
         QStringLiteral("ALTER TABLE Localization DROP COLUMN pushSentAt"),

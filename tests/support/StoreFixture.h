@@ -37,6 +37,8 @@ private:
 QStringList backToFirstSchema();
 // The same back to the fourth schema (user_version 4), which knew of no push under way.
 QStringList backToFourthSchema();
+// The same back to the fifth schema (user_version 5), which knew of no new version under way.
+QStringList backToFifthSchema();
 
 // Every stored field of a record in schema order, as the store writes it.
 QList<FieldValue> storedValues(Record& record);

@@ -98,6 +98,9 @@ void AppRecord::visitFields(FieldVisitor& v)
     v.field("editablePlatform", m_editablePlatform);
     v.field("addedAt", m_addedAt);
     v.field("sku", m_sku);
+    v.field("versionSentString", m_versionSentString);
+    v.field("versionSentAt", m_versionSentAt);
+    v.field("unconfirmedVersionAt", m_unconfirmedVersionAt);
 }
 
 void AppRecord::setAscId(const QString& v)

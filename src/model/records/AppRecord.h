@@ -62,6 +62,19 @@ public:
     // reports; none until a pull of the app list brings it, and for Google Play apps.
     const std::optional<QString>& sku() const { return m_sku; }
     void setSku(const std::optional<QString>& v) { assign(m_sku, v); }
+    // A new App Store version asked of App Store Connect and not yet settled: the version string asked for and when
+    // the request went out (sync/PushCheck.h writes and reads them). Saved before the request goes out and cleared
+    // once its answer came, or once it certainly never left, so that a program killed in between leaves on disk what
+    // it had asked for. None otherwise.
+    const std::optional<QString>& versionSentString() const { return m_versionSentString; }
+    void setVersionSentString(const std::optional<QString>& v) { assign(m_versionSentString, v); }
+    const std::optional<QDateTime>& versionSentAt() const { return m_versionSentAt; }
+    void setVersionSentAt(const std::optional<QDateTime>& v) { assign(m_versionSentAt, v); }
+    // When that request went out, once its answer never came (or the program ended before it came): App Store Connect
+    // may or may not have made the version, and a pull of the app tells, which clears this. None otherwise.
+    const std::optional<QDateTime>& unconfirmedVersionAt() const { return m_unconfirmedVersionAt; }
+    void setUnconfirmedVersionAt(const std::optional<QDateTime>& v) { assign(m_unconfirmedVersionAt, v); }
+    bool awaitsVersionCheck() const { return m_unconfirmedVersionAt.has_value(); }
 
     // The owned records, in the order they were added. A record joins by setting its app.
     const QList<Localization*>& localizations() const { return m_localizations; }
@@ -106,6 +119,9 @@ private:
     std::optional<QString> m_editablePlatform;
     QDateTime m_addedAt = QDateTime::currentDateTimeUtc();
     std::optional<QString> m_sku;
+    std::optional<QString> m_versionSentString;
+    std::optional<QDateTime> m_versionSentAt;
+    std::optional<QDateTime> m_unconfirmedVersionAt;
     QList<Localization*> m_localizations;
     QList<Keyword*> m_keywords;
     QList<GlossaryTerm*> m_glossary;

@@ -64,6 +64,11 @@ const Step kSteps[] = {
     // A push under way, saved before its request goes out; no locale of an earlier store has one.
     {5, "Localization", "pushSentAt", "ALTER TABLE Localization ADD COLUMN \"pushSentAt\" INTEGER"},
     {5, "Localization", "pushSentTexts", "ALTER TABLE Localization ADD COLUMN \"pushSentTexts\" TEXT"},
+    // A new App Store version under way, saved before its request goes out, and one whose answer never came; no app
+    // of an earlier store has either.
+    {6, "AppRecord", "versionSentString", "ALTER TABLE AppRecord ADD COLUMN \"versionSentString\" TEXT"},
+    {6, "AppRecord", "versionSentAt", "ALTER TABLE AppRecord ADD COLUMN \"versionSentAt\" INTEGER"},
+    {6, "AppRecord", "unconfirmedVersionAt", "ALTER TABLE AppRecord ADD COLUMN \"unconfirmedVersionAt\" INTEGER"},
 };
 
 bool addedAfter(int version, const QString& table, const QString& column)

@@ -133,10 +133,20 @@ void CreateVersionSheet::setError(const QString& message)
     m_errorLine->setVisible(!message.isEmpty());
 }
 
+void CreateVersionSheet::setHeld(const QString& why)
+{
+    if (why == m_held)
+        return;
+    if (error() == m_held)
+        setError(why);
+    m_held = why;
+    renderCreateButton();
+}
+
 void CreateVersionSheet::create()
 {
     const QString typed = m_field->text();
-    if (m_creating || m_work->isStopped() || !newversion::canCreate(typed))
+    if (m_creating || !m_held.isEmpty() || m_work->isStopped() || !newversion::canCreate(typed))
         return;
     setError(QString());
     setCreating(true);
@@ -168,5 +178,6 @@ void CreateVersionSheet::reject()
 
 void CreateVersionSheet::renderCreateButton()
 {
-    m_createButton->setEnabled(!m_creating && !m_work->isStopped() && newversion::canCreate(m_field->text()));
+    m_createButton->setEnabled(!m_creating && m_held.isEmpty() && !m_work->isStopped()
+                               && newversion::canCreate(m_field->text()));
 }

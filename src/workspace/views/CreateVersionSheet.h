@@ -38,6 +38,9 @@ public:
     void setCreating(bool creating);
     // Shows the message in red under the fields; an empty message removes the line.
     void setError(const QString& message);
+    // The app's last creation is not confirmed, and another could make a second version: "Create" stays disabled
+    // and the line under the fields says why, unless it shows a failure. An empty text lifts the hold.
+    void setHeld(const QString& why);
     // The stop of the creation the last press asked for.
     std::shared_ptr<WorkStop> stop() const;
     // App Store Connect made the version: the sheet closes, or, when Cancel came meanwhile, says so.
@@ -59,4 +62,5 @@ private:
     QPushButton* m_createButton;
     SheetWork* m_work;
     bool m_creating = false;
+    QString m_held;
 };

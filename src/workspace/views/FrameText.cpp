@@ -209,6 +209,13 @@ QString createVersionNotKnown(const QString& version, const QString& why)
         .arg(version, why);
 }
 
+QString createVersionUnconfirmed(const QString& version, const QString& nextStep)
+{
+    return Text::tr("App Store Connect's answer to the creation of version %1 never came, so whether it made it is not "
+                    "known yet. %2")
+        .arg(version, nextStep);
+}
+
 EmptyListing emptyListing(Storefront store, const std::optional<SyncService::Phase>& phase)
 {
     const QString name = storefront::consoleName(store);

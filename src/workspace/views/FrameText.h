@@ -71,6 +71,8 @@ QString createVersionFailure(const QString& description);
 // pull could tell (`why` ends with a full stop).
 QString createVersionNotMade(const QString& version);
 QString createVersionNotKnown(const QString& version, const QString& why);
+// While that creation waits for the pull that tells: `nextStep` says what is done to find out.
+QString createVersionUnconfirmed(const QString& version, const QString& nextStep);
 
 // What Overview and Markets show while the app has no locale: the failed pull, the pull under way, or the
 // invitation to pull.

@@ -13,11 +13,13 @@
 #include "platform/text/Text.h"
 #include "sync/ActivityLog.h"
 #include "sync/FailureText.h"
+#include "sync/PushCheck.h"
 #include "sync/pull/SyncService.h"
 #include "sync/push/PushReport.h"
 #include "workspace/NewVersionRule.h"
 #include "workspace/views/FrameText.h"
 
+#include <QDateTime>
 #include <QPointer>
 
 #include <utility>
@@ -33,6 +35,9 @@ VersionCreation::VersionCreation(ModelContext& context, SyncHolder& sync, QObjec
     , m_context(context)
     , m_sync(sync)
 {
+    // A check of an app, by whoever asked for it, changes what the frame says of its version not confirmed.
+    connect(&PushCheckEvents::shared(), &PushCheckEvents::changed, this, &VersionCreation::changed);
+    connect(&PushCheckEvents::shared(), &PushCheckEvents::versionSettled, this, &VersionCreation::settled);
 }
 
 VersionCreation::~VersionCreation() = default;
@@ -59,11 +64,27 @@ QCoro::Task<> VersionCreation::create(AppRecord* app, QString version, std::shar
 {
     const QString appId = app->ascId();
     const QString platform = app->editablePlatform().value_or(QStringLiteral("IOS"));
+    // One whose answer never came may have made its version: asking again could make a second one.
+    if (const std::optional<QString> unsettled = unconfirmed(app)) {
+        finish(appId, unsettled);
+        co_return;
+    }
     AppState& state = m_apps[appId];
     state.running = true;
     state.error.reset();
     emit changed(appId);
+    // On disk before it goes out: a program killed before the answer leaves it for the next start to settle. A store
+    // that cannot be written to sends nothing, as nothing would show what became of it.
+    pushcheck::noteCreatingVersion(*app, version, QDateTime::currentDateTimeUtc());
+    try {
+        m_context.save();
+    } catch (...) {
+        pushcheck::clearCreatingVersion(*app);
+        finish(appId, frametext::createVersionFailure(failuretext::of(std::current_exception())));
+        co_return;
+    }
     const QPointer<VersionCreation> self(this);
+    const QPointer<ModelContext> context(&m_context);
     std::exception_ptr failure;
     try {
         ASCClient client = ASCClient(http::sharedNetwork()).withStop(stop);
@@ -71,9 +92,18 @@ QCoro::Task<> VersionCreation::create(AppRecord* app, QString version, std::shar
     } catch (...) {
         failure = std::current_exception();
     }
+    // A definite answer, or a request that never left, ends it; one whose answer never came waits for a pull.
+    const bool unanswered = pushreport::answerNeverCame(failure);
+    if (context && !app->isDeleted()) {
+        if (unanswered)
+            pushcheck::markVersionUnconfirmed(*app);
+        else
+            pushcheck::clearCreatingVersion(*app);
+        activitylog::save(*context, kVersionCreationComponent);
+    }
     if (!self)
         co_return;
-    if (pushreport::answerNeverCame(failure)) {
+    if (unanswered) {
         co_await settleUnanswered(app, version);
         co_return;
     }
@@ -118,45 +148,33 @@ QCoro::Task<> VersionCreation::settleUnanswered(AppRecord* app, QString version)
                         "Quorvix pulls the app to find out."),
                      ActivitySeverity::warning);
     activitylog::save(m_context, kVersionCreationComponent);
-    // The pull is not the stopped run's: it only reads, and it is what tells. A program that is ending leaves it.
-    const std::shared_ptr<SyncService> sync = m_sync.sharedService();
-    std::optional<QString> unreadable;
-    if (QuitWindDown::isWindingDown()) {
-        unreadable = tr("Quorvix is quitting.");
-    } else if (!sync) {
-        unreadable = tr("no App Store Connect credentials are stored.");
+    // The pull is not the stopped run's: it only reads, and it is what tells (settled). A program that is ending
+    // leaves it to the next start; one that cannot pull says why, and the mark waits for a pull that can.
+    co_await pushcheck::check(app, m_sync.sharedService(), nullptr);
+    if (!self)
+        co_return;
+    finish(appId, app->isDeleted() ? std::nullopt : m_apps.value(appId).error);
+}
+
+void VersionCreation::settled(const QString& appAscId, const QString& version, bool made)
+{
+    if (made) {
+        emit created(appAscId);
+        emit pulled(appAscId);
     } else {
-        co_await sync->refreshApp(app);
-        if (!self)
-            co_return;
-        const SyncService::Phase pulled = sync->phaseOf(appId);
-        if (const auto* error = std::get_if<SyncService::Error>(&pulled))
-            unreadable = error->text;
+        m_apps[appAscId].error = frametext::createVersionNotMade(version);
     }
-    if (app->isDeleted()) {
-        finish(appId, std::nullopt);
-        co_return;
-    }
-    if (unreadable) {
-        finish(appId, frametext::createVersionNotKnown(version, *unreadable));
-        co_return;
-    }
-    // A new version is the one the app edits: the pull has chosen it, when App Store Connect made it.
-    const bool made = app->editableVersionString() == version;
-    activitylog::add(m_context, ActivityType::versionCreate, appId,
-                     made ? tr("App Store Connect had made version %1").arg(version)
-                          : tr("App Store Connect had not made version %1").arg(version),
-                     made ? tr("Its answer never came; the pull that checked found the version there.")
-                          : tr("Its answer never came, and the pull that checked did not find the version."),
-                     made ? ActivitySeverity::info : ActivitySeverity::warning);
-    activitylog::save(m_context, kVersionCreationComponent);
-    if (!made) {
-        finish(appId, frametext::createVersionNotMade(version));
-        co_return;
-    }
-    emit created(appId);
-    emit pulled(appId);
-    finish(appId, std::nullopt);
+    emit changed(appAscId);
+}
+
+std::optional<QString> VersionCreation::unconfirmed(const AppRecord* app) const
+{
+    if (!app || app->isDeleted() || !app->awaitsVersionCheck())
+        return std::nullopt;
+    const QString version = app->versionSentString().value_or(QString());
+    if (const std::optional<QString> failure = pushcheck::checkFailure(*app))
+        return frametext::createVersionNotKnown(version, *failure);
+    return frametext::createVersionUnconfirmed(version, pushcheck::versionNextStep(*app));
 }
 
 void VersionCreation::finish(const QString& appAscId, std::optional<QString> error)

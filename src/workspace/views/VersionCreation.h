@@ -21,10 +21,11 @@ class WorkStop;
 // A creation asked for while one of the same app runs waits its turn and then runs, so a second "Create"
 // during the full pull is answered like the first. A creation whose stop is stopped (its sheet cancelled) ends as a
 // quit would end it: one still waiting is dropped, and one whose request is out is awaited and logged, but the full
-// pull is left to the user. A creation whose answer never came (the client gave up on it, or whoever stopped it
-// stopped waiting) is logged as not confirmed and the app is pulled at once to find out; what the pull found is logged
-// and, when the version was not made or no pull could tell, is the creation's failure. Main thread only; uses no
-// widget.
+// pull is left to the user. Each request is recorded on the app before it goes out and settled as a locale's change
+// is (sync/PushCheck.h): a creation whose answer never came (the client gave up on it, or whoever stopped it stopped
+// waiting) is logged as not confirmed and the app is checked at once; whichever pull of the app settles it, a version
+// it did not find is the creation's failure. Until one does, the app's creation is not confirmed, and another is
+// refused with that, since it could make a second version. Main thread only; uses no widget.
 class VersionCreation : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY(VersionCreation)
@@ -38,6 +39,9 @@ public:
 
     bool isCreating(const AppRecord* app) const;
     std::optional<QString> error(const AppRecord* app) const;
+    // What the frame says while the app's last creation is not confirmed (its answer never came, and no pull has
+    // settled it yet); none otherwise.
+    std::optional<QString> unconfirmed(const AppRecord* app) const;
     // The user has read the app's last failure: it shows no more, until another creation fails.
     void dismissError(const AppRecord* app);
     // The full pull after a creation runs: it pulls every App Store app.
@@ -64,9 +68,10 @@ private:
     };
 
     QCoro::Task<> create(AppRecord* app, QString version, std::shared_ptr<WorkStop> stop);
-    // The creation's request went out and its answer never came: logs so, pulls the app, and tells by the version the
-    // app then edits whether App Store Connect made it.
+    // The creation's request went out and its answer never came: logs so and checks the app, whose pull settles it.
     QCoro::Task<> settleUnanswered(AppRecord* app, QString version);
+    // A pull of the app settled its creation not confirmed, this one's or one cut off by the end of an earlier run.
+    void settled(const QString& appAscId, const QString& version, bool made);
     void finish(const QString& appAscId, std::optional<QString> error);
 
     ModelContext& m_context;

@@ -40,7 +40,7 @@ FieldSet listingFields()
 FieldSet headerFields()
 {
     return fieldsOf<AppRecord>({"name", "bundleId", "storefrontRaw", "editableVersionId", "editableVersionString",
-                                "editableVersionState", "editablePlatform"});
+                                "editableVersionState", "editablePlatform", "unconfirmedVersionAt"});
 }
 
 // The frame builds these sheets itself, so they are there whatever the window registers.
@@ -141,9 +141,18 @@ void WorkspaceFrameController::watchApp()
     if (!m_app || m_app->isDeleted())
         return;
     m_appWatch = new RecordWatch(*m_app, headerFields(), this);
-    connect(m_appWatch, &RecordWatch::changed, this, [this] {
+    connect(m_appWatch, &RecordWatch::changed, this, [this](const QList<RecordChange>& changes) {
         recountOverview();
         emit appFieldsChanged();
+        // A creation not confirmed, or settled: the banner says so, and nothing offers another until it settles.
+        static const FieldSet marked = fieldsOf<AppRecord>({"unconfirmedVersionAt"});
+        for (const RecordChange& change : changes) {
+            if (change.touches(marked)) {
+                emit createVersionChanged();
+                emit pushChanged();
+                break;
+            }
+        }
     });
     m_listingWatch = new RecordWatch(*m_app, Localization::kType, listingFields(), this);
     connect(m_listingWatch, &RecordWatch::changed, this, [this](const QList<RecordChange>& changes) {
@@ -338,6 +347,11 @@ std::optional<QString> WorkspaceFrameController::createVersionError() const
     return m_creation->error(m_app);
 }
 
+std::optional<QString> WorkspaceFrameController::createVersionUnconfirmed() const
+{
+    return m_creation->unconfirmed(m_app);
+}
+
 void WorkspaceFrameController::dismissCreateVersionError()
 {
     m_creation->dismissError(m_app);
@@ -491,6 +505,7 @@ pushbar::State WorkspaceFrameController::pushBar() const
     in.pushShortcut = shortcuts::label(shortcuts::pushToASC());
     in.pushRunning = PushService::isPushing(m_app);
     in.checkNextStep = m_app ? pushcheck::nextStep(*m_app) : QString();
+    in.versionUnconfirmed = createVersionUnconfirmed().value_or(QString());
     return pushbar::state(in);
 }
 
@@ -536,6 +551,9 @@ std::optional<frametext::Banner> WorkspaceFrameController::pushBanner() const
     }
     frametext::Banner banner = frametext::pushFailure(error->message, error->needsNewVersion);
     banner.retryEnabled = !PushService::isPushing(m_app);
+    // A creation not confirmed may have made the new version: another could make a second one.
+    if (m_app && m_app->awaitsVersionCheck())
+        banner.offersNewVersion = false;
     return banner;
 }
 

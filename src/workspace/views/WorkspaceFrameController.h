@@ -103,6 +103,8 @@ public:
     bool startCreateVersion(const QString& text, std::shared_ptr<WorkStop> stop = nullptr);
     bool isCreatingVersion() const;
     std::optional<QString> createVersionError() const;
+    // What the frame says while the app's last creation is not confirmed (VersionCreation::unconfirmed).
+    std::optional<QString> createVersionUnconfirmed() const;
     void dismissCreateVersionError();
 
     bool isSheetShown(FrameSheet sheet) const { return m_shownSheets.contains(sheet); }

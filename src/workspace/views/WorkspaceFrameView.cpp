@@ -70,6 +70,7 @@ WorkspaceFrameView::WorkspaceFrameView(ModelContext& context, AppNavigationModel
     dismissCreateVersion->setObjectName(QStringLiteral("createVersionDismissButton"));
     dismissCreateVersion->setFlat(true);
     m_createVersionBanner->addAction(dismissCreateVersion, Qt::AlignVCenter);
+    m_createVersionDismiss = dismissCreateVersion;
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -168,9 +169,12 @@ void WorkspaceFrameView::renderBanners()
         m_pushBanner->render(*push);
     floatPushBanner(push && push->floats);
     m_pushBanner->setVisible(push.has_value());
-    const std::optional<QString>& error = m_controller->createVersionError();
-    m_createVersionBanner->setVisible(error.has_value());
-    m_createVersionBanner->setText(error.value_or(QString()));
+    // A creation not confirmed shows until a pull settles it: there is nothing to dismiss.
+    const std::optional<QString> error = m_controller->createVersionError();
+    const std::optional<QString> shown = error ? error : m_controller->createVersionUnconfirmed();
+    m_createVersionBanner->setVisible(shown.has_value());
+    m_createVersionBanner->setText(shown.value_or(QString()));
+    m_createVersionDismiss->setVisible(error.has_value());
 }
 
 void WorkspaceFrameView::floatPushBanner(bool floats)
@@ -279,6 +283,7 @@ QDialog* WorkspaceFrameView::buildCreateVersionSheet()
 {
     auto* sheet = new CreateVersionSheet(newversion::editedVersionOf(*m_controller->app()), window());
     m_createVersionSheet = sheet;
+    sheet->setHeld(m_controller->createVersionUnconfirmed().value_or(QString()));
     connect(sheet, &CreateVersionSheet::confirmed, this, [this, sheet](const QString& typed) {
         if (!m_controller->startCreateVersion(typed, sheet->stop()))
             sheet->setCreating(false);
@@ -290,7 +295,10 @@ void WorkspaceFrameView::renderCreateVersionSheet()
 {
     // A failure shows in the sheet as well, which stays open for another try.
     CreateVersionSheet* sheet = m_createVersionSheet;
-    if (!sheet || !sheet->isCreating() || m_controller->isCreatingVersion())
+    if (!sheet)
+        return;
+    sheet->setHeld(m_controller->createVersionUnconfirmed().value_or(QString()));
+    if (!sheet->isCreating() || m_controller->isCreatingVersion())
         return;
     if (const std::optional<QString>& error = m_controller->createVersionError())
         sheet->setError(*error);

@@ -14,6 +14,7 @@ class DeferredContent;
 class FailureBanner;
 class FrameHeader;
 class ModelContext;
+class QPushButton;
 class SheetPresenter;
 class WorkspaceRegistry;
 
@@ -58,6 +59,7 @@ private:
     FailureBanner* m_pullBanner;
     FailureBanner* m_pushBanner;
     Banner* m_createVersionBanner;
+    QPushButton* m_createVersionDismiss;
     DeferredContent* m_content;
     QPointer<CreateVersionSheet> m_createVersionSheet;
     bool m_observingWindowCommands = false;

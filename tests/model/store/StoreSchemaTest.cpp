@@ -47,7 +47,7 @@ TEST_F(StoreSchemaTest, FourteenTablesNamedAsTheTypesWithAColumnPerStoredField)
     } tables[] = {
         {"AppRecord", "ascId bundleId name primaryLocale iconURL itunesTrackId storefrontRaw packageName appBrief "
                       "editableAppInfoId editableVersionId pinnedVersionId editableVersionString editableVersionState "
-                      "editablePlatform addedAt sku"},
+                      "editablePlatform addedAt sku versionSentString versionSentAt unconfirmedVersionAt"},
         {"Localization", "locale title subtitle keywords appDescription promoText whatsNew privacyPolicyUrl marketingUrl "
                          "supportUrl shortDescription fullDescription videoUrl baselineTitle baselineSubtitle "
                          "baselineKeywords baselineAppDescription baselinePromoText baselineWhatsNew "
@@ -84,7 +84,7 @@ TEST_F(StoreSchemaTest, TheFileRecordsItsSchemaVersionAndRunsWithAWriteAheadLog)
 {
     EXPECT_EQ(scalarText(QStringLiteral("SELECT value FROM StoreMetadata WHERE key = 'schemaVersion'")),
               QStringLiteral("1.0.0"));
-    EXPECT_EQ(scalarText(QStringLiteral("PRAGMA user_version")), QStringLiteral("5"));
+    EXPECT_EQ(scalarText(QStringLiteral("PRAGMA user_version")), QStringLiteral("6"));
     EXPECT_EQ(scalarText(QStringLiteral("PRAGMA journal_mode")), QStringLiteral("wal"));
     EXPECT_EQ(scalarText(QStringLiteral("PRAGMA foreign_keys")), QStringLiteral("1"));
     const QString path = container().storePath();
@@ -108,8 +108,11 @@ TEST_F(StoreSchemaTest, AStoreOfTheFirstSchemaIsBroughtUpToDateKeepingItsRows)
             db.exec(sql);
     }
     reopen();
-    EXPECT_EQ(scalarText(QStringLiteral("PRAGMA user_version")), QStringLiteral("5"));
-    EXPECT_EQ(columnsOf(QStringLiteral("AppRecord")).last(), QStringLiteral("sku"));
+    EXPECT_EQ(scalarText(QStringLiteral("PRAGMA user_version")), QStringLiteral("6"));
+    const QStringList appColumns = columnsOf(QStringLiteral("AppRecord"));
+    EXPECT_EQ(appColumns.mid(appColumns.size() - 4),
+              (QStringList{QStringLiteral("sku"), QStringLiteral("versionSentString"), QStringLiteral("versionSentAt"),
+                           QStringLiteral("unconfirmedVersionAt")}));
     EXPECT_EQ(columnsOf(QStringLiteral("ExternalData")).mid(2), (QStringList{QStringLiteral("hash"), QStringLiteral("refs")}));
     const QList<AppRecord*> apps = ctx().fetch<AppRecord>();
     ASSERT_EQ(apps.size(), 1);
@@ -159,7 +162,7 @@ TEST_F(StoreSchemaTest, AStoreOfTheSecondSchemaNamesTheRunsOfItsLoggedPulls)
         db.exec(QStringLiteral("PRAGMA user_version = 2"));
     }
     reopen();
-    EXPECT_EQ(scalarText(QStringLiteral("PRAGMA user_version")), QStringLiteral("5"));
+    EXPECT_EQ(scalarText(QStringLiteral("PRAGMA user_version")), QStringLiteral("6"));
     for (const auto& e : events) {
         const ActivityEvent* event = ctx().fetchFirst<ActivityEvent>(field("summary") == QString::fromUtf8(e.summary));
         ASSERT_TRUE(event) << e.summary;
@@ -193,7 +196,7 @@ TEST_F(StoreSchemaTest, AStoreOfTheThirdSchemaKeepsItsLocalesAndGainsTheUnconfir
         db.exec(QStringLiteral("PRAGMA user_version = 3"));
     }
     reopen();
-    EXPECT_EQ(scalarText(QStringLiteral("PRAGMA user_version")), QStringLiteral("5"));
+    EXPECT_EQ(scalarText(QStringLiteral("PRAGMA user_version")), QStringLiteral("6"));
     const QStringList columns = columnsOf(QStringLiteral("Localization"));
     EXPECT_EQ(columns.mid(columns.size() - 4), (QStringList{QStringLiteral("app"), QStringLiteral("unconfirmedPushAt"),
                                                             QStringLiteral("pushSentAt"), QStringLiteral("pushSentTexts")}));
@@ -242,7 +245,7 @@ TEST_F(StoreSchemaTest, AStoreOfTheFourthSchemaKeepsItsMarksAndGainsThePushUnder
             db.exec(sql);
     }
     reopen();
-    EXPECT_EQ(scalarText(QStringLiteral("PRAGMA user_version")), QStringLiteral("5"));
+    EXPECT_EQ(scalarText(QStringLiteral("PRAGMA user_version")), QStringLiteral("6"));
     Localization* kept = ctx().fetchFirst<Localization>();
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->unconfirmedPushAt(), at);
@@ -258,6 +261,53 @@ TEST_F(StoreSchemaTest, AStoreOfTheFourthSchemaKeepsItsMarksAndGainsThePushUnder
     ASSERT_TRUE(again);
     EXPECT_EQ(again->pushSentAt(), at);
     EXPECT_EQ(again->pushSentTexts(), QStringLiteral("{\"title\":{\"sent\":\"Beispiel neu\",\"was\":\"Beispiel\"}}"));
+}
+
+// A store of the fifth schema kept no new version under way. Its apps open as they were, with the locales they own,
+// none with a creation to settle; the fields they gain take values and keep them.
+TEST_F(StoreSchemaTest, AStoreOfTheFifthSchemaKeepsItsAppsAndGainsTheVersionUnderWay)
+{
+    AppRecord* app = ctx().insert(std::make_unique<AppRecord>(QStringLiteral("123"), QStringLiteral("com.example"),
+                                                              QStringLiteral("Example"), QStringLiteral("en-US"),
+                                                              std::nullopt, std::nullopt, Storefront::appStore,
+                                                              std::nullopt, QDateTime::currentDateTimeUtc()));
+    app->setEditableVersionString(QStringLiteral("1.0"));
+    app->setSku(QStringLiteral("EXAMPLE-SKU"));
+    auto* loc = ctx().insert(std::make_unique<Localization>(QStringLiteral("de-DE"), QStringLiteral("Beispiel"),
+                                                            QString(), QString(), QString(), QString(), QString(),
+                                                            std::nullopt, std::nullopt, QDateTime::currentDateTimeUtc()));
+    loc->setApp(app);
+    ctx().save();
+    const QString path = container().storePath();
+    close();
+    {
+        Database db(path);
+        for (const QString& sql : testsupport::backToFifthSchema())
+            db.exec(sql);
+    }
+    reopen();
+    EXPECT_EQ(scalarText(QStringLiteral("PRAGMA user_version")), QStringLiteral("6"));
+    AppRecord* kept = ctx().fetchFirst<AppRecord>();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->editableVersionString(), QStringLiteral("1.0"));
+    EXPECT_EQ(kept->sku(), QStringLiteral("EXAMPLE-SKU"));
+    ASSERT_EQ(kept->localizations().size(), 1);
+    EXPECT_EQ(kept->localizations().first()->title(), QStringLiteral("Beispiel"));
+    EXPECT_EQ(kept->versionSentString(), std::nullopt);
+    EXPECT_EQ(kept->versionSentAt(), std::nullopt);
+    EXPECT_FALSE(kept->awaitsVersionCheck());
+
+    const QDateTime at = QDateTime::fromSecsSinceEpoch(1700000000, QTimeZone::utc());
+    kept->setVersionSentString(QStringLiteral("2.0"));
+    kept->setVersionSentAt(at);
+    kept->setUnconfirmedVersionAt(at);
+    ctx().save();
+    reopen();
+    AppRecord* again = ctx().fetchFirst<AppRecord>();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->versionSentString(), QStringLiteral("2.0"));
+    EXPECT_EQ(again->versionSentAt(), at);
+    EXPECT_EQ(again->unconfirmedVersionAt(), at);
 }
 
 // The log is copied into the file by the store's own checkpoints once it has grown, not only when the program

@@ -151,6 +151,26 @@ TEST_F(CreateVersionSheetTest, OnePressSendsOneRequestAndAFailureStaysShownWithT
     EXPECT_EQ(sheet->error(), "");  // a new attempt clears the old failure
 }
 
+// While the app's last creation is not confirmed, another could make a second version: Create stays off, Return
+// sends nothing, and the line says why until the hold is lifted.
+TEST_F(CreateVersionSheetTest, AHeldSheetOffersNoCreateAndSaysWhy)
+{
+    open({QStringLiteral("IOS"), QStringLiteral("1.0")});
+    const QString why = QStringLiteral("App Store Connect's answer to the creation of version 1.1 never came, so whether "
+                                       "it made it is not known yet. Quorvix pulls the app to find out.");
+    sheet->setHeld(why);
+    EXPECT_FALSE(create()->isEnabled());
+    EXPECT_EQ(sheet->error(), why);
+    QTest::keyClick(field(), Qt::Key_Return);
+    EXPECT_EQ(spy->count(), 0);
+
+    sheet->setHeld(QString());
+    EXPECT_TRUE(create()->isEnabled());
+    EXPECT_EQ(sheet->error(), "");
+    ASSERT_TRUE(testsupport::click(create()));
+    EXPECT_EQ(spy->count(), 1);
+}
+
 TEST_F(CreateVersionSheetTest, EscapeCancelsWithoutSending)
 {
     open({std::nullopt, std::nullopt});

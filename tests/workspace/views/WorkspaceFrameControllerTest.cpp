@@ -5,6 +5,7 @@
 #include "model/records/ActivityEvent.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
+#include "model/store/Database.h"
 #include "nav/AppNavigationModel.h"
 #include "nav/holders/PlaySyncHolder.h"
 #include "nav/holders/PushHolder.h"
@@ -14,6 +15,7 @@
 #include "platform/system/WorkStop.h"
 #include "support/FakeStoresTest.h"
 #include "support/Wait.h"
+#include "sync/PushCheck.h"
 #include "workspace/views/PushFlow.h"
 #include "workspace/views/VersionCreation.h"
 #include "workspace/views/VersionPicker.h"
@@ -112,6 +114,37 @@ protected:
     }
 
     bool settled() const { return !frame->isBusy(); }
+
+    // What the file holds of the app's new version under way, read through a connection of its own: "sent <version>",
+    // with ", unconfirmed" once its answer never came; "nothing" without one.
+    QString versionOnDisk(const QString& appId)
+    {
+        Database db(container().storePath(), Database::Access::readOnly);
+        Statement& row = db.statement(
+            QStringLiteral("SELECT versionSentString, versionSentAt, unconfirmedVersionAt FROM AppRecord WHERE ascId = ?"));
+        row.bind(1, appId);
+        QString shown = QStringLiteral("no row");
+        if (row.step()) {
+            QStringList parts;
+            if (!row.isNull(1))
+                parts << QStringLiteral("sent ") + row.text(0);
+            if (!row.isNull(2))
+                parts << QStringLiteral("unconfirmed");
+            shown = parts.isEmpty() ? QStringLiteral("nothing") : parts.join(QStringLiteral(", "));
+        }
+        row.reset();
+        return shown;
+    }
+
+    QStringList versionEvents(const QString& appId)
+    {
+        QStringList logged;
+        for (const ActivityEvent* e : ctx().fetch<ActivityEvent>(field("typeRaw") == QStringLiteral("versionCreate")
+                                                                      && field("appAscId") == appId,
+                                                                  {ascending("timestamp")}))
+            logged << e->summary() + QStringLiteral(" | ") + e->severityRaw();
+        return logged;
+    }
     static bool isDone(const std::optional<PushPhase>& phase)
     {
         return phase && std::holds_alternative<PushPhase::Done>(*phase);
@@ -589,31 +622,109 @@ TEST_F(WorkspaceFrameControllerTest, ASecondCreateDuringTheFullPullWaitsItsTurnA
     EXPECT_FALSE(frame->isCreatingVersion());
 }
 
-// A creation whose request went out and got no answer (here its stop would not wait for it) may have made the version:
-// it is logged as not confirmed, and the app is pulled at once; what the pull finds is logged, and a version it does
-// not find is the creation's failure, said where it was asked.
-TEST_F(WorkspaceFrameControllerTest, ACreationWhoseAnswerNeverCameIsLoggedAndSettledByAPull)
+// Each creation is on disk before its request goes out, so that a program killed before the answer leaves it for the
+// next start; the answer clears it, a refusal as a success. A store that cannot record it sends nothing and says why.
+TEST_F(WorkspaceFrameControllerTest, ACreationIsOnDiskWhileItsRequestIsOutAndItsAnswerClearsIt)
 {
-    struct LostAnswer {
+    const struct {
         const char* how;
-        bool madeByStore;
+        std::function<void()> arrange;
+        qsizetype posts;
+        const char* error;  // how the frame's failure starts; "" for none
+    } cases[] = {
+        {"made", [] {}, 1, ""},
+        {"refused",
+         [this] {
+             asc.answerNth(1, "POST", QStringLiteral("^/v1/appStoreVersions$"),
+                             fake::FakeAppStoreConnect::errorReply(409, "ENTITY_ERROR.ATTRIBUTE.INVALID",
+                                                                   "An attribute value is invalid.", "Not valid."));
+         },
+         1, "Couldn't create version: HTTP 409: "},
+        {"not recorded",
+         [this] {
+             exec(QStringLiteral("CREATE TEMP TRIGGER refuseVersionUnderWay BEFORE UPDATE OF versionSentAt ON "
+                                   "AppRecord WHEN NEW.versionSentAt IS NOT NULL BEGIN SELECT RAISE(ABORT, 'disk "
+                                   "is full'); END"));
+         },
+         0, "Couldn't create version: "},
+    };
+    storeAscCredentials();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        const QString appId = listAscApp(QString::fromLatin1(c.how).remove(u' '), {QStringLiteral("en-US")},
+                                         QStringLiteral("READY_FOR_SALE"));
+        pullAscApps();
+        AppRecord* app = ctx().fetchFirst<AppRecord>(field("ascId") == appId);
+        ASSERT_TRUE(app);
+        if (!frame)
+            open(app);
+        frame->setApp(app);
+        ASSERT_TRUE(waitUntil([&] { return settled(); }));
+        c.arrange();
+        QStringList whileOut;
+        const QMetaObject::Connection watch = QObject::connect(
+            &asc.server(), &fake::FakeHttpServer::requestReceived, frame.get(), [&](const fake::RecordedRequest& r) {
+                if (r.method == "POST")
+                    whileOut << versionOnDisk(appId);
+            });
+
+        ASSERT_TRUE(frame->startCreateVersion(QStringLiteral("2.1")));
+        ASSERT_TRUE(waitUntil([&] { return settled(); }));
+        QObject::disconnect(watch);
+
+        EXPECT_EQ(asc.requests("POST", QStringLiteral("^/v1/appStoreVersions$")).size(), c.posts);
+        EXPECT_EQ(whileOut, c.posts ? QStringList{QStringLiteral("sent 2.1")} : QStringList());
+        EXPECT_EQ(versionOnDisk(appId), QStringLiteral("nothing"));
+        EXPECT_FALSE(app->versionSentAt().has_value());
+        EXPECT_FALSE(frame->createVersionUnconfirmed());
+        const QString error = frame->createVersionError().value_or(QString());
+        EXPECT_TRUE(QByteArray(c.error).isEmpty() ? error.isEmpty() : error.startsWith(QString::fromUtf8(c.error)))
+            << error.toStdString();
+        if (QByteArray(c.how) == "not recorded") {
+            EXPECT_TRUE(error.contains(QStringLiteral("disk is full"))) << error.toStdString();
+            exec(QStringLiteral("DROP TRIGGER refuseVersionUnderWay"));
+        }
+        asc.clearRequests();
+    }
+}
+
+// A creation whose request went out and got no answer (here its stop would not wait for it) may have made the version:
+// it is logged and kept on disk as not confirmed, and the app is pulled at once. A pull that finds the version settles
+// it as made. One that does not find it so soon after says only "not yet": the frame says it is not confirmed and no
+// other creation is sent meanwhile, and the program's own later pull, once the wait has passed, settles it as made or
+// not made; a version not made is the creation's failure, said where it was asked.
+TEST_F(WorkspaceFrameControllerTest, ACreationWhoseAnswerNeverCameIsSettledByAPullOnceThePullCanTell)
+{
+    const QString notConfirmed = QStringLiteral("Creation of version 2.1 not confirmed | warning");
+    const QString notYet = QStringLiteral("App Store Connect had not made version 2.1 yet | info");
+    const struct {
+        const char* how;
+        bool madeAtOnce;
+        bool madeLater;
         QStringList logged;
         std::optional<QString> error;
-    };
-    const LostAnswer cases[] = {
-        {"not made", false,
-         {"Creation of version 2.1 not confirmed | warning", "App Store Connect had not made version 2.1 | warning"},
+    } cases[] = {
+        {"made at once", true, false,
+         {notConfirmed, QStringLiteral("App Store Connect had made version 2.1 | info")}, std::nullopt},
+        {"made later", false, true,
+         {notConfirmed, notYet, QStringLiteral("App Store Connect had made version 2.1 | info")}, std::nullopt},
+        {"not made", false, false,
+         {notConfirmed, notYet, QStringLiteral("App Store Connect had not made version 2.1 | warning")},
          QStringLiteral("App Store Connect's answer to the creation of version 2.1 never came, and the pull that "
                         "checked did not find the version: it was not made. Create it again if it is still wanted.")},
-        {"made", true,
-         {"Creation of version 2.1 not confirmed | warning", "App Store Connect had made version 2.1 | info"},
-         std::nullopt},
     };
-    AppRecord* atlas = pulledAscApp({QStringLiteral("en-US")}, QStringLiteral("READY_FOR_SALE"));
-    open(atlas);
-    ASSERT_TRUE(waitUntil([&] { return settled(); }));
-    for (const LostAnswer& c : cases) {
+    storeAscCredentials();
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
+        const QString appId = listAscApp(QString::fromLatin1(c.how).remove(u' '), {QStringLiteral("en-US")},
+                                         QStringLiteral("READY_FOR_SALE"));
+        pullAscApps();
+        AppRecord* app = ctx().fetchFirst<AppRecord>(field("ascId") == appId);
+        ASSERT_TRUE(app);
+        if (!frame)
+            open(app);
+        frame->setApp(app);
+        ASSERT_TRUE(waitUntil([&] { return settled(); }));
         frame->presentSheet(FrameSheet::createVersion);
         QSignalSpy dismissed(frame.get(), &WorkspaceFrameController::sheetDismissRequested);
         const auto stop = std::make_shared<WorkStop>();
@@ -622,8 +733,12 @@ TEST_F(WorkspaceFrameControllerTest, ACreationWhoseAnswerNeverCameIsLoggedAndSet
             &asc.server(), &fake::FakeHttpServer::requestReceived, stop.get(), [&](const fake::RecordedRequest& r) {
                 if (r.method != "POST")
                     return;
-                if (c.madeByStore)
-                    asc.addVersion(ascId, QStringLiteral("2.1"));
+                if (c.madeAtOnce)
+                    asc.addVersion(appId, QStringLiteral("2.1"));
+                // As if it had gone out almost the whole wait ago, so that the program's later pull comes soon.
+                const QDateTime at = QDateTime::currentDateTimeUtc().addSecs(
+                    -std::chrono::seconds(pushcheck::kSettleAfter - 6s).count());
+                app->setVersionSentAt(at);
                 stop->stop();
                 QTimer::singleShot(300ms, stop.get(), [stop] { stop->stopWaiting(); });
             });
@@ -631,18 +746,38 @@ TEST_F(WorkspaceFrameControllerTest, ACreationWhoseAnswerNeverCameIsLoggedAndSet
         ASSERT_TRUE(waitUntil([&] { return settled(); }));
         QObject::disconnect(watch);
 
-        QStringList logged;
-        for (const ActivityEvent* e : ctx().fetch<ActivityEvent>(field("typeRaw") == QStringLiteral("versionCreate"),
-                                                                  {ascending("timestamp")}))
-            logged << e->summary() + QStringLiteral(" | ") + e->severityRaw();
-        EXPECT_EQ(logged, c.logged);
+        if (!c.madeAtOnce) {
+            // Not found yet: not confirmed, on disk and on screen, and no second creation goes out.
+            EXPECT_EQ(versionEvents(appId), (QStringList{notConfirmed, notYet}));
+            EXPECT_EQ(versionOnDisk(appId), QStringLiteral("sent 2.1, unconfirmed"));
+            EXPECT_FALSE(frame->createVersionError());
+            const QString shown = frame->createVersionUnconfirmed().value_or(QString());
+            EXPECT_EQ(shown, QStringLiteral("App Store Connect's answer to the creation of version 2.1 never came, so "
+                                            "whether it made it is not known yet. The last pull did not find the "
+                                            "version yet, and App Store Connect may make it a little later; Quorvix "
+                                            "pulls the app again 5 minutes after the request to find out."));
+            edit(app, 1);
+            frame->recountDirtyLocales();
+            EXPECT_EQ(frame->pushBar().kind, pushbar::State::Kind::createVersion);
+            EXPECT_FALSE(frame->pushBar().enabled);
+            EXPECT_TRUE(frame->startCreateVersion(QStringLiteral("2.1")));
+            ASSERT_TRUE(waitUntil([&] { return settled(); }));
+            EXPECT_EQ(frame->createVersionError(), shown);
+            EXPECT_EQ(asc.requests("POST", QStringLiteral("^/v1/appStoreVersions$")).size(), 1);
+            frame->dismissCreateVersionError();
+            if (c.madeLater)
+                asc.addVersion(appId, QStringLiteral("2.1"));
+            EXPECT_TRUE(testsupport::waitFor("the program's own later pull", [&] { return !app->awaitsVersionCheck(); },
+                                             [&] { return versionEvents(appId).join(u'\n'); }));
+        }
+        EXPECT_EQ(versionEvents(appId), c.logged);
+        EXPECT_EQ(versionOnDisk(appId), QStringLiteral("nothing"));
+        EXPECT_FALSE(frame->createVersionUnconfirmed());
         EXPECT_EQ(frame->createVersionError(), c.error);
-        EXPECT_EQ(atlas->editableVersionString(), c.madeByStore ? "2.1" : "1.0");
-        EXPECT_EQ(dismissed.size(), c.madeByStore ? 1 : 0);
+        const bool made = c.madeAtOnce || c.madeLater;
+        EXPECT_EQ(app->editableVersionString(), made ? "2.1" : "1.0");
+        EXPECT_EQ(dismissed.size(), made ? 1 : 0);
         EXPECT_EQ(asc.requests("POST", QStringLiteral("^/v1/appStoreVersions$")).size(), 1);
-        for (ActivityEvent* e : ctx().fetch<ActivityEvent>())
-            ctx().remove(e);
-        ctx().save();
         asc.clearRequests();
         frame->dismissCreateVersionError();
         frame->sheetClosed(FrameSheet::createVersion);

@@ -393,6 +393,42 @@ TEST_F(WorkspaceFrameViewTest, AVersionCreationFailureShowsWithItsAppUntilDismis
     EXPECT_FALSE(shownInFrame(banner));
 }
 
+// A creation whose answer never came may have made the version: until a pull settles it, the frame says so with
+// nothing to dismiss, and nothing offers to create another.
+TEST_F(WorkspaceFrameViewTest, AVersionCreationNotConfirmedIsShownAndNoOtherIsOffered)
+{
+    AppRecord* atlas = ascApp({QStringLiteral("en-US")}, QStringLiteral("READY_FOR_SALE"));
+    atlas->localizations()[0]->setTitle(QStringLiteral("New"));
+    const QDateTime at = QDateTime::currentDateTimeUtc();
+    atlas->setVersionSentString(QStringLiteral("2.1"));
+    atlas->setVersionSentAt(at);
+    atlas->setUnconfirmedVersionAt(at);
+    Window& window = open(atlas);
+    auto* banner = child<Banner>(window, "createVersionBanner");
+    ASSERT_TRUE(waitUntil([&] { return shownInFrame(banner); }));
+    EXPECT_EQ(banner->text(), "App Store Connect's answer to the creation of version 2.1 never came, so whether it "
+                              "made it is not known yet. Quorvix pulls the app to find out.");
+    EXPECT_FALSE(shownInFrame(banner->findChild<QPushButton*>("createVersionDismissButton")));
+    auto* locked = tool<QPushButton>(window, "createVersionToPushButton");
+    ASSERT_TRUE(waitUntil([&] { return locked->isVisible(); }));
+    EXPECT_FALSE(locked->isEnabled());
+    EXPECT_EQ(locked->toolTip(), banner->text());
+
+    window.controller().presentSheet(FrameSheet::createVersion);
+    auto* sheet = qobject_cast<CreateVersionSheet*>(window.sheets.current());
+    ASSERT_TRUE(sheet);
+    EXPECT_FALSE(sheet->findChild<QPushButton*>("createButton")->isEnabled());
+    EXPECT_EQ(sheet->error(), banner->text());
+
+    // Settled: the hold is lifted where it showed.
+    atlas->setUnconfirmedVersionAt(std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return !shownInFrame(banner); }));
+    EXPECT_TRUE(sheet->findChild<QPushButton*>("createButton")->isEnabled());
+    EXPECT_EQ(sheet->error(), "");
+    EXPECT_TRUE(locked->isEnabled());
+    sheet->reject();
+}
+
 TEST_F(WorkspaceFrameViewTest, FailureBannersShowTheServicesMessagesAndGoAway)
 {
     storeAscCredentials();
