@@ -3,6 +3,7 @@
 #include "nav/FrameSheet.h"
 
 #include <QPointer>
+#include <QSize>
 #include <QWidget>
 
 class AppNavigationModel;
@@ -33,8 +34,12 @@ public:
     WorkspaceFrameController& controller() const { return *m_controller; }
     FrameHeader* header() const { return m_header; }
     void setApp(AppRecord* app);
+    // Its height is the least of the frame as it shows now: the header, the banners in the column with their
+    // messages in the least room they take, and the workspace at its least.
+    QSize minimumSizeHint() const override;
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -43,6 +48,8 @@ private:
     void renderBanners();
     void floatPushBanner(bool floats);
     void placePushBanner();
+    void fitBanners();
+    int leastHeight() const;
     void renderContent();
     void switchWorkspace();
     QWidget* buildContent();
@@ -55,6 +62,7 @@ private:
     SheetPresenter& m_sheets;
     const WorkspaceRegistry& m_registry;
     FrameHeader* m_header;
+    QWidget* m_divider;
     FailureBanner* m_pullBanner;
     FailureBanner* m_pushBanner;
     Banner* m_createVersionBanner;

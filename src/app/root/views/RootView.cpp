@@ -21,6 +21,7 @@
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
@@ -28,6 +29,8 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -236,6 +239,25 @@ void RootView::buildWorkspaceFrame()
     m_frame = new WorkspaceFrameView(m_controller->context(), m_controller->nav(), *m_sheets,
                                    WorkspaceRegistry::shared(), m_detail);
     m_detail->addWidget(m_frame);
+    m_frame->installEventFilter(this);
+}
+
+bool RootView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_frame && event->type() == QEvent::LayoutRequest)
+        fitDetailColumn();
+    return QWidget::eventFilter(watched, event);
+}
+
+void RootView::fitDetailColumn()
+{
+    // A failure in the frame's column takes room the workspace needs at its least: the column grows for it rather
+    // than press the workspace, so that a window at its least grows as little as the banner needs.
+    const bool frameShown = m_frame && m_detail->currentWidget() == m_frame;
+    const int least = frameShown ? m_frame->minimumSizeHint().height() : 0;
+    const int height = std::max(kDetailMinimumSize.height(), least);
+    if (m_detail->minimumHeight() != height)
+        m_detail->setMinimumHeight(height);
 }
 
 void RootView::showWorkspace()
@@ -243,6 +265,7 @@ void RootView::showWorkspace()
     buildWorkspaceFrame();
     m_frame->setApp(m_controller->selectedApp());
     m_detail->setCurrentWidget(m_frame);
+    fitDetailColumn();
 }
 
 void RootView::showPlaceholder(QWidget* page, const QString& key)
@@ -255,6 +278,7 @@ void RootView::showPlaceholder(QWidget* page, const QString& key)
     m_placeholderKey = key;
     m_detail->addWidget(page);
     m_detail->setCurrentWidget(page);
+    fitDetailColumn();
     offerKeyboardTo(page);
 }
 
