@@ -20,7 +20,9 @@ class WorkspaceRegistry;
 
 // The workspace frame of one window: the header with the toolbar and the switcher, the pull and push failure
 // lines and the create-version error, then the open workspace (built through the registry, one main-thread turn
-// late), with the word that a push is under way laid over its top. The root view shows one frame and hands it each app it selects; the frame's state stays with it.
+// late), with the word that a push is under way laid over its top. The failure lines share what the workspace leaves
+// of the column at its least, their messages scrolling in it; the frame's least counts them at their least. The root
+// view shows one frame and hands it each app it selects; the frame's state stays with it.
 // Presents the frame's sheets on the window's presenter and answers the push and activity-log commands of its
 // own window's menu bar.
 class WorkspaceFrameView : public QWidget {
