@@ -28,16 +28,26 @@
 #include "support/TestImages.h"
 #include "support/Wait.h"
 #include "support/WindowWalk.h"
+#include "ui/content/ContentLoadingPlaceholder.h"
+#include "ui/content/DeferredContent.h"
+#include "ui/widgets/Banner.h"
 #include "workspace/views/FrameHeader.h"
+#include "workspace/views/WorkspaceFrameController.h"
 #include "workspace/views/WorkspaceFrameView.h"
 
 #include <QAbstractButton>
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMargins>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRect>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QWindow>
@@ -342,7 +352,7 @@ TEST_P(NarrowWindowTest, EveryControlOfEveryWorkspaceFits)
 // any workspace scrolls sideways, whatever scrolls up and down is below the header, which stays in view, and no page
 // scrolls up and down inside another page that does so too. So too with the keyboard in the lowest field of Markets,
 // which the page brings into view.
-class WorkspaceColumnTest : public NarrowWindowTest {
+class WorkspaceColumnChecks : public NarrowWindowTest {
 protected:
     // The frame's header, as the window shows it now.
     QString headerProblem()
@@ -371,6 +381,183 @@ protected:
     }
 };
 
+// The failures the frame shows in the column above the workspace, each with what the store wrote at its longest (a
+// 409's detail of 2,000 characters): what is done to bring it about, and the buttons it offers.
+enum class BannerKind { pullFailure, pushFailure, nothingToPush, createVersionFailure, versionLocked };
+
+struct ColumnBanner {
+    BannerKind kind;
+    const char* name;
+    const char* objectName;
+    std::vector<const char*> buttons;  // shown, whole
+    bool appStoreOnly = false;
+};
+
+const ColumnBanner kColumnBanners[] = {
+    {BannerKind::pullFailure, "pull-failure", "pullErrorBanner", {"bannerRetryButton", "bannerDismissButton"}},
+    {BannerKind::pushFailure, "push-failure", "pushErrorBanner", {"bannerRetryButton", "bannerDismissButton"}},
+    {BannerKind::nothingToPush, "nothing-to-push", "pushErrorBanner", {"bannerDismissButton"}},
+    {BannerKind::createVersionFailure, "create-version-failure", "createVersionBanner",
+     {"createVersionDismissButton"}, true},
+    // Last: the version stays locked once the store has said so.
+    {BannerKind::versionLocked, "version-locked", "pushErrorBanner",
+     {"createNewVersionButton", "bannerRetryButton", "bannerDismissButton"}, true},
+};
+
+QString longStoreDetail()
+{
+    QString detail = QStringLiteral("The request could not be completed because");
+    while (detail.size() < 2000)
+        detail += QStringLiteral(" the resource is in a state that does not allow it");
+    return detail.left(2000);
+}
+
+// The column with a failure shown above the workspace, for every failure the frame shows there: the workspace keeps
+// its least height below it, whatever the column holds still holds, the banner shows its whole message or scrolls it
+// (selectable, never sideways) and its buttons stand whole.
+class WorkspaceColumnTest : public WorkspaceColumnChecks {
+protected:
+    WorkspaceFrameView* frame() const { return window->findChild<RootView*>()->workspaceFrame(); }
+
+    // The store refuses the next request of the kind, as it refuses with a 409 and its whole detail.
+    void refuseNext(const QString& code, const QByteArray& method = {})
+    {
+        if (play()) {
+            const QJsonObject error{{QStringLiteral("code"), 409},
+                                    {QStringLiteral("message"), longStoreDetail()},
+                                    {QStringLiteral("status"), QStringLiteral("ABORTED")}};
+            google.answerNth(1, fake::Reply::json(409, QJsonDocument(QJsonObject{{QStringLiteral("error"), error}})));
+            return;
+        }
+        const fake::Reply reply =
+            fake::FakeAppStoreConnect::errorReply(409, code, QStringLiteral("The request could not be completed."),
+                                                  longStoreDetail());
+        if (method.isEmpty())
+            asc.answerNth(1, reply);
+        else
+            asc.answerNth(1, method, QStringLiteral(".*"), reply);
+    }
+
+    void show(const ColumnBanner& banner)
+    {
+        ASSERT_TRUE(waitUntil(testsupport::sharedNetworkIdle, std::chrono::seconds(10)));
+        WorkspaceFrameController& controller = frame()->controller();
+        switch (banner.kind) {
+        case BannerKind::pullFailure:
+            refuseNext(QStringLiteral("ENTITY_ERROR"));
+            controller.startRefresh();
+            break;
+        case BannerKind::pushFailure:
+        case BannerKind::versionLocked:
+            ASSERT_NO_FATAL_FAILURE(editEveryLocale());
+            refuseNext(banner.kind == BannerKind::versionLocked ? QStringLiteral("STATE_ERROR")
+                                                                : QStringLiteral("ENTITY_ERROR.ATTRIBUTE.INVALID"),
+                       "PATCH");
+            controller.startRetryPush();
+            break;
+        case BannerKind::nothingToPush: {
+            // Every change in a push whose answer never came, and the pull that would settle it refused.
+            ASSERT_NO_FATAL_FAILURE(editEveryLocale());
+            AppRecord* app = controller.app();
+            ASSERT_NE(app, nullptr);
+            for (Localization* listing : app->localizations())
+                listing->setUnconfirmedPushAt(QDateTime::currentDateTimeUtc());
+            root->context().save();
+            refuseNext(QStringLiteral("ENTITY_ERROR"));
+            controller.startPushFlow();
+            break;
+        }
+        case BannerKind::createVersionFailure:
+            refuseNext(QStringLiteral("ENTITY_ERROR.ATTRIBUTE.INVALID"), "POST");
+            ASSERT_TRUE(controller.startCreateVersion(QStringLiteral("2.5")));
+            break;
+        }
+        const QWidget* shown = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            shown = testsupport::shownChild<QWidget>(*frame(), banner.objectName);
+            return shown && !controller.isBusy();
+        })) << banner.name;
+        ASSERT_TRUE(waitUntil(testsupport::sharedNetworkIdle, std::chrono::seconds(10)));
+    }
+
+    // Every banner of the column dismissed, and what the failure left behind undone.
+    void dismissAll()
+    {
+        for (const char* banner : {"pullErrorBanner", "pushErrorBanner", "createVersionBanner"}) {
+            const QWidget* shown = testsupport::shownChild<QWidget>(*frame(), banner);
+            QPushButton* dismiss =
+                shown ? testsupport::shownButton<QPushButton>(*shown, "bannerDismissButton") : nullptr;
+            if (!dismiss && shown)
+                dismiss = testsupport::shownButton<QPushButton>(*shown, "createVersionDismissButton");
+            if (!shown)
+                continue;
+            ASSERT_NE(dismiss, nullptr) << banner;
+            ASSERT_TRUE(testsupport::click(dismiss)) << banner;
+            ASSERT_TRUE(waitUntil([&] { return !testsupport::shownChild<QWidget>(*frame(), banner); })) << banner;
+        }
+        if (AppRecord* app = frame()->controller().app()) {
+            for (Localization* listing : app->localizations())
+                listing->setUnconfirmedPushAt(std::nullopt);
+            root->context().save();
+        }
+        testsupport::settle();
+    }
+
+    void expectTheBannerHolds(const ColumnBanner& banner, const QString& name, QStringList& faults)
+    {
+        expectTheColumnHolds(name, faults);
+        const QString in = QStringLiteral("%1 in a %2×%3 window: ").arg(name).arg(window->width()).arg(window->height());
+        // A window grows for what its column holds only as far as its screen goes.
+        if (!window->screen()->availableGeometry().contains(window->geometry()))
+            faults << in + QStringLiteral("the window runs past its screen");
+        const auto* content = frame()->findChild<DeferredContent*>();
+        if (content && content->height() < content->minimumSizeHint().height())
+            faults << in + QStringLiteral("the workspace is %1 px high, below its least of %2 px")
+                               .arg(content->height()).arg(content->minimumSizeHint().height());
+        const QWidget* shown = testsupport::shownChild<QWidget>(*frame(), banner.objectName);
+        if (!shown) {
+            faults << in + QStringLiteral("the banner is gone");
+            return;
+        }
+        if (testsupport::shownPart(*shown).size() != shown->size())
+            faults << in + QStringLiteral("the banner shows part of itself");
+        for (const char* button : banner.buttons) {
+            const auto* found = testsupport::shownButton<QPushButton>(*shown, button);
+            if (!found || testsupport::shownPart(*found).size() != found->size())
+                faults << in + QStringLiteral("%1 is not shown whole").arg(QLatin1String(button));
+        }
+        if (const QString text = messageProblem(*shown); !text.isEmpty())
+            faults << in + text;
+    }
+
+    // The banner's message: whole in view, or scrolling up and down inside the banner; selectable. The line of the
+    // create-version banner, shortened as every banner's line is, shows the whole in its tooltip.
+    static QString messageProblem(const QWidget& banner)
+    {
+        if (const auto* line = banner.findChild<BannerText*>(QStringLiteral("bannerText"))) {
+            if (line->isShortened() && line->toolTip().isEmpty())
+                return QStringLiteral("the banner's line is shortened with no tooltip");
+        }
+        const auto* scroll = banner.findChild<QScrollArea*>(QStringLiteral("bannerMessageScroll"));
+        const auto* message = banner.findChild<QLabel*>(QStringLiteral("bannerMessageLabel"));
+        if (!scroll || !message)
+            return QString();
+        if (!(message->textInteractionFlags() & Qt::TextSelectableByMouse))
+            return QStringLiteral("the message cannot be selected");
+        const int needed = message->heightForWidth(message->width());
+        if (message->height() < needed)
+            return QStringLiteral("the message is %1 px high of the %2 px it needs").arg(message->height()).arg(needed);
+        const QScrollBar* bar = scroll->verticalScrollBar();
+        const bool whole = message->height() <= scroll->viewport()->height();
+        if (!whole && !(bar->isVisible() && bar->maximum() >= message->height() - scroll->viewport()->height()))
+            return QStringLiteral("the %1 px message shows %2 px and does not scroll to the rest")
+                .arg(message->height()).arg(scroll->viewport()->height());
+        if (scroll->viewport()->height() < message->fontMetrics().height())
+            return QStringLiteral("the message shows %1 px, less than a line").arg(scroll->viewport()->height());
+        return QString();
+    }
+};
+
 TEST_P(WorkspaceColumnTest, NoPageScrollsSidewaysAndTheHeaderStaysInView)
 {
     QStringList faults;
@@ -395,6 +582,21 @@ TEST_P(WorkspaceColumnTest, NoPageScrollsSidewaysAndTheHeaderStaysInView)
     expectTheColumnHolds(QStringLiteral("workspace-markets-lowest-field"), faults);
     EXPECT_EQ(testsupport::shownPart(*lowest).size(), lowest->size())
         << testsupport::clipped::where(lowest).toStdString();
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(u'\n').toStdString();
+}
+
+TEST_P(WorkspaceColumnTest, EveryFailureLeavesTheWorkspaceItsLeast)
+{
+    QStringList faults;
+    for (const ColumnBanner& banner : kColumnBanners) {
+        if (banner.appStoreOnly && play())
+            continue;
+        ASSERT_NO_FATAL_FAILURE(show(banner)) << banner.name;
+        walkEveryWorkspace([&](const QString& name) {
+            expectTheBannerHolds(banner, QString::fromLatin1(banner.name) + u' ' + name, faults);
+        });
+        ASSERT_NO_FATAL_FAILURE(dismissAll()) << banner.name;
+    }
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(u'\n').toStdString();
 }
 

@@ -6,9 +6,14 @@
 #include "ui/widgets/StyledLabel.h"
 
 #include <QLabel>
+#include <QLayout>
+#include <QMargins>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <QWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -98,11 +103,39 @@ void FailureBanner::resizeEvent(QResizeEvent* event)
     fitMessage();
 }
 
+void FailureBanner::setRoom(int height)
+{
+    if (height == m_room)
+        return;
+    m_room = height;
+    fitMessage();
+}
+
+int FailureBanner::leastHeight() const
+{
+    const QMargins padding = layout()->contentsMargins();
+    const int texts = height() - m_scroll->height() + std::min(m_scroll->height(), leastMessageHeight());
+    const int buttons = m_retry->parentWidget()->sizeHint().height() + padding.top() + padding.bottom();
+    return std::max(texts, buttons);
+}
+
+int FailureBanner::leastMessageHeight() const
+{
+    return m_message->fontMetrics().height() * 3 / 2;
+}
+
 void FailureBanner::fitMessage()
 {
-    // As tall as the message at this width, up to the limit; a longer message scrolls inside the banner.
+    // As tall as the message at this width, up to the limit and the room the column gives; a longer message scrolls
+    // inside the banner.
+    const int line = m_message->fontMetrics().height();
+    int limit = m_messageLimit;
+    if (m_room < QWIDGETSIZE_MAX) {
+        const int besides = m_scroll->y() + layout()->contentsMargins().bottom();
+        limit = std::min(limit, std::max(leastMessageHeight(), m_room - besides));
+    }
     const int needed = m_message->heightForWidth(std::max(m_scroll->viewport()->width(), 100));
-    const int height = std::min(m_messageLimit, std::max(needed, m_message->fontMetrics().height()));
+    const int height = std::min(limit, std::max(needed, line));
     if (m_scroll->height() != height)
         m_scroll->setFixedHeight(height);
 }

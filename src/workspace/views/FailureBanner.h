@@ -19,6 +19,12 @@ public:
     FailureBanner(const QString& retryTitle, QWidget* parent = nullptr);
 
     void render(const frametext::Banner& banner);
+    // The most of its column's height the banner may take: its message scrolls within what the title and padding
+    // leave of it, up to the banner's own limit, and is never given less than a line and a half: the cut line below
+    // the whole one says that the message goes on.
+    void setRoom(int height);
+    // The least the banner takes in its column: its message in the least room it is ever given.
+    int leastHeight() const;
     QString title() const;
     QString message() const;
 
@@ -32,10 +38,12 @@ protected:
 
 private:
     void fitMessage();
+    int leastMessageHeight() const;
 
     QLabel* m_message;
     QScrollArea* m_scroll;
     QPushButton* m_createVersion;
     QPushButton* m_retry;
     int m_messageLimit = 100;
+    int m_room = QWIDGETSIZE_MAX;
 };

@@ -19,11 +19,14 @@
 
 #include <QBoxLayout>
 #include <QEvent>
+#include <QList>
 #include <QMargins>
 #include <QPushButton>
 #include <QRect>
 #include <QShowEvent>
+#include <QSize>
 #include <QVBoxLayout>
+#include <QWidget>
 
 #include <algorithm>
 #include <tuple>
@@ -51,6 +54,7 @@ WorkspaceFrameView::WorkspaceFrameView(ModelContext& context, AppNavigationModel
     , m_sheets(sheets)
     , m_registry(registry)
     , m_header(new FrameHeader(*m_controller, this))
+    , m_divider(ShapeBox::divider(this))
     , m_pullBanner(new FailureBanner(tr("Retry"), this))
     , m_pushBanner(new FailureBanner(tr("Retry unpushed locales"), this))
     , m_createVersionBanner(new Banner({ColorRole::Red, 0.08, ColorRole::Red, 0, 0}, this))
@@ -76,7 +80,7 @@ WorkspaceFrameView::WorkspaceFrameView(ModelContext& context, AppNavigationModel
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(m_header);
-    column->addWidget(ShapeBox::divider(this));
+    column->addWidget(m_divider);
     column->addWidget(m_pullBanner);
     column->addWidget(m_pushBanner);
     column->addWidget(m_createVersionBanner);
@@ -175,6 +179,7 @@ void WorkspaceFrameView::renderBanners()
     m_createVersionBanner->setVisible(shown.has_value());
     m_createVersionBanner->setText(shown.value_or(QString()));
     m_createVersionDismiss->setVisible(error.has_value());
+    fitBanners();
 }
 
 void WorkspaceFrameView::floatPushBanner(bool floats)
@@ -207,6 +212,57 @@ void WorkspaceFrameView::placePushBanner()
     m_pushBanner->setGeometry(over.x() + (over.width() - width) / 2, over.y() + kFloatingMargin, width, height);
 }
 
+void WorkspaceFrameView::fitBanners()
+{
+    // The failures in the column share what the workspace leaves of it at its least: a long message scrolls inside
+    // its banner rather than press the workspace below what it needs. The create-version line is a few lines at most.
+    int room = height() - m_header->height() - m_divider->height() - m_content->minimumSizeHint().height();
+    if (!m_createVersionBanner->isHidden())
+        room -= m_createVersionBanner->height();
+    QList<FailureBanner*> shared;
+    for (FailureBanner* banner : {m_pullBanner, m_pushBanner}) {
+        if (!banner->isHidden() && layout()->indexOf(banner) >= 0)
+            shared << banner;
+        else
+            banner->setRoom(QWIDGETSIZE_MAX);
+    }
+    // Each takes its share of what the ones before it left; one that needs less leaves the rest to the next.
+    for (qsizetype i = 0; i < shared.size(); ++i) {
+        FailureBanner* banner = shared[i];
+        banner->setRoom(std::max(0, room) / int(shared.size() - i));
+        room -= banner->hasHeightForWidth() ? banner->heightForWidth(width()) : banner->sizeHint().height();
+    }
+}
+
+QSize WorkspaceFrameView::minimumSizeHint() const
+{
+    return {QWidget::minimumSizeHint().width(), leastHeight()};
+}
+
+int WorkspaceFrameView::leastHeight() const
+{
+    // Not the layout's least, which holds each banner's message at the height it has now: a window would never
+    // shrink below the height it had when a long message came.
+    int least = m_header->height() + m_divider->height() + m_content->minimumSizeHint().height();
+    if (!m_createVersionBanner->isHidden())
+        least += m_createVersionBanner->height();
+    for (const FailureBanner* banner : {m_pullBanner, m_pushBanner}) {
+        if (!banner->isHidden() && layout()->indexOf(banner) >= 0)
+            least += banner->leastHeight();
+    }
+    return least;
+}
+
+bool WorkspaceFrameView::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    // Once laid out anew (a banner came or went, the workspace changed) or resized, the banners are fitted to what
+    // is left; a banner whose message changes height asks for another layout, which settles when nothing changes.
+    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize)
+        fitBanners();
+    return handled;
+}
+
 bool WorkspaceFrameView::eventFilter(QObject* watched, QEvent* event)
 {
     // The floating banner follows the workspace it lies over, and its own height as its text wraps.
@@ -214,6 +270,8 @@ bool WorkspaceFrameView::eventFilter(QObject* watched, QEvent* event)
     const bool relaid = watched == m_pushBanner && event->type() == QEvent::LayoutRequest;
     if (moved || relaid)
         placePushBanner();
+    if (watched == m_content && event->type() == QEvent::LayoutRequest)
+        fitBanners();
     return QWidget::eventFilter(watched, event);
 }
 

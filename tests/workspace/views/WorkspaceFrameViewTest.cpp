@@ -10,6 +10,7 @@
 #include "support/Click.h"
 #include "support/FakeStoresTest.h"
 #include "support/Wait.h"
+#include "support/WindowWalk.h"
 #include "ui/content/SheetPresenter.h"
 #include "ui/widgets/Banner.h"
 #include "workspace/views/CreateVersionSheet.h"
@@ -28,6 +29,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -455,6 +458,60 @@ TEST_F(WorkspaceFrameViewTest, FailureBannersShowTheServicesMessagesAndGoAway)
     ASSERT_TRUE(testsupport::click(push->findChild<QPushButton*>("bannerDismissButton")));
     ASSERT_TRUE(waitUntil([&] { return !push->isVisible(); }));
     EXPECT_EQ(toolbar(window)->findChild<PushBarView*>()->shown().kind, pushbar::State::Kind::review);
+}
+
+// A store's message of 2,000 characters scrolls inside its banner in what the workspace leaves of the column at its
+// least, however short the window; and the frame's least counts the banner at its least, so that the window can
+// still be made shorter than when the message came.
+TEST_F(WorkspaceFrameViewTest, ALongFailureScrollsInTheRoomTheWorkspaceLeaves)
+{
+    constexpr int kWorkspaceLeast = 300;
+    registry.addWorkspace(AppView::research, [](const WorkspaceContext&, QWidget* parent) {
+        auto* page = new QWidget(parent);
+        page->setObjectName(QStringLiteral("tallWorkspace"));
+        page->setMinimumHeight(kWorkspaceLeast);
+        return page;
+    });
+    nav.setActiveView(AppView::research);
+    storeAscCredentials();
+    Window& window = open(ascApp({QStringLiteral("en-US")}), 720);
+    QWidget* workspace = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (workspace = child(window, "tallWorkspace")) != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return !window.controller().isBusy(); }));
+    window.controller().dismissPullError();
+    QString detail;
+    while (detail.size() < 2000)
+        detail += QStringLiteral("The version is in a state that does not allow the change. ");
+    asc.answerNth(1, fake::FakeAppStoreConnect::errorReply(409, QStringLiteral("ENTITY_ERROR"),
+                                                           QStringLiteral("Conflict"), detail));
+    window.controller().startRefresh();
+    auto* pull = child<FailureBanner>(window, "pullErrorBanner");
+    ASSERT_TRUE(waitUntil([&] { return pull->isVisible() && !window.controller().isBusy(); }));
+    ASSERT_TRUE(pull->message().contains(detail.left(200)));
+
+    auto* scroll = pull->findChild<QScrollArea*>(QStringLiteral("bannerMessageScroll"));
+    ASSERT_NE(scroll, nullptr);
+    QWidget* message = scroll->widget();
+    // Room for the header, the workspace at its least and a banner of its title, a line and a half of its message and
+    // its two buttons: the message scrolls in what is left.
+    const int tight = window.frame->header()->height() + 1 + kWorkspaceLeast + 60;
+    for (const int height : {700, tight}) {
+        window.widget.resize(window.widget.width(), height);
+        testsupport::settle();
+        ASSERT_EQ(window.frame->height(), height);
+        EXPECT_GE(workspace->height(), kWorkspaceLeast) << height;
+        EXPECT_GE(message->height(), message->heightForWidth(message->width())) << height;
+        const bool whole = message->height() <= scroll->viewport()->height();
+        EXPECT_TRUE(whole || scroll->verticalScrollBar()->isVisible()) << height;
+        EXPECT_GE(scroll->viewport()->height(), scroll->fontMetrics().height()) << height;
+        for (const char* button : {"bannerRetryButton", "bannerDismissButton"}) {
+            const auto* shown = pull->findChild<QPushButton*>(QString::fromLatin1(button));
+            ASSERT_NE(shown, nullptr);
+            EXPECT_TRUE(shown->isVisible() && shown->geometry().bottom() < shown->parentWidget()->height())
+                << button << " at " << height;
+        }
+    }
+    EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
 }
 
 TEST_F(WorkspaceFrameViewTest, AGooglePlayPullFailureShowsInTheBannerToolbarAndPlaceholder)

@@ -21,13 +21,18 @@
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
+#include <QRect>
+#include <QScreen>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -236,6 +241,31 @@ void RootView::buildWorkspaceFrame()
     m_frame = new WorkspaceFrameView(m_controller->context(), m_controller->nav(), *m_sheets,
                                    WorkspaceRegistry::shared(), m_detail);
     m_detail->addWidget(m_frame);
+    m_frame->installEventFilter(this);
+}
+
+bool RootView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_frame && event->type() == QEvent::LayoutRequest)
+        fitDetailColumn();
+    return QWidget::eventFilter(watched, event);
+}
+
+void RootView::fitDetailColumn()
+{
+    // A failure in the frame's column takes room the workspace needs at its least: the column grows for it rather
+    // than press the workspace, so that a window at its least grows as little as the banner needs.
+    const bool frameShown = m_frame && m_detail->currentWidget() == m_frame;
+    const int least = frameShown ? m_frame->minimumSizeHint().height() : 0;
+    int height = std::max(kDetailMinimumSize.height(), least);
+    // Never past the screen: a window manager's title bar and panels take their share of it, and a window whose
+    // least is taller than what they leave cannot be shown whole. There the workspace gives what it must.
+    if (const QScreen* screen = window()->screen()) {
+        const int besides = window()->frameGeometry().height() - m_detail->height();
+        height = std::min(height, std::max(kDetailMinimumSize.height(), screen->availableGeometry().height() - besides));
+    }
+    if (m_detail->minimumHeight() != height)
+        m_detail->setMinimumHeight(height);
 }
 
 void RootView::showWorkspace()
@@ -243,6 +273,7 @@ void RootView::showWorkspace()
     buildWorkspaceFrame();
     m_frame->setApp(m_controller->selectedApp());
     m_detail->setCurrentWidget(m_frame);
+    fitDetailColumn();
 }
 
 void RootView::showPlaceholder(QWidget* page, const QString& key)
@@ -255,6 +286,7 @@ void RootView::showPlaceholder(QWidget* page, const QString& key)
     m_placeholderKey = key;
     m_detail->addWidget(page);
     m_detail->setCurrentWidget(page);
+    fitDetailColumn();
     offerKeyboardTo(page);
 }
 

@@ -51,6 +51,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void renderSyncState();
@@ -64,6 +65,7 @@ private:
     void showAllColumns();
     void buildWorkspaceFrame();
     void showWorkspace();
+    void fitDetailColumn();
 
     RootController* m_controller;
     RootRequestHandler* m_requests;
