@@ -642,11 +642,14 @@ const Stage kStages[] = {
          QDialog* sheet = t.createVersion21();
          return sheet && waitUntil([&] { return t.asc.requests("POST").size() == 1; }) ? sheet : nullptr;
      },
-     "the pull that checked did not find the version",
+     // The pull that checks comes at once: too soon to say the store will not make it a little later.
+     "The last pull did not find the version yet",
      [](CancelEverySheetTest& t) {
          EXPECT_EQ(t.asc.versions(t.appId).size(), 1);
+         EXPECT_TRUE(t.atlas()->awaitsVersionCheck());
          EXPECT_EQ(t.logged(ActivityType::versionCreate),
-                   (QStringList{"Creation of version 2.1 not confirmed", "App Store Connect had not made version 2.1"}));
+                   (QStringList{"Creation of version 2.1 not confirmed",
+                                "App Store Connect had not made version 2.1 yet"}));
      }},
     {"removeLocale_answerNeverComes", "cancelButton",
      [](CancelEverySheetTest& t) -> QDialog* {
