@@ -115,6 +115,20 @@ protected:
 
     bool settled() const { return !frame->isBusy(); }
 
+    // An app named `name` whose only version is on sale, pulled and shown in the frame at rest; none when it is not.
+    AppRecord* openOnSaleApp(const QString& name)
+    {
+        const QString appId = listAscApp(name, {QStringLiteral("en-US")}, QStringLiteral("READY_FOR_SALE"));
+        pullAscApps();
+        AppRecord* app = ctx().fetchFirst<AppRecord>(field("ascId") == appId);
+        if (!app)
+            return nullptr;
+        if (!frame)
+            open(app);
+        frame->setApp(app);
+        return waitUntil([&] { return settled(); }) ? app : nullptr;
+    }
+
     // What the file holds of the app's new version under way, read through a connection of its own: "sent <version>",
     // with ", unconfirmed" once its answer never came; "nothing" without one.
     QString versionOnDisk(const QString& appId)
@@ -651,15 +665,9 @@ TEST_F(WorkspaceFrameControllerTest, ACreationIsOnDiskWhileItsRequestIsOutAndIts
     storeAscCredentials();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
-        const QString appId = listAscApp(QString::fromLatin1(c.how).remove(u' '), {QStringLiteral("en-US")},
-                                         QStringLiteral("READY_FOR_SALE"));
-        pullAscApps();
-        AppRecord* app = ctx().fetchFirst<AppRecord>(field("ascId") == appId);
+        AppRecord* app = openOnSaleApp(QString::fromLatin1(c.how).remove(u' '));
         ASSERT_TRUE(app);
-        if (!frame)
-            open(app);
-        frame->setApp(app);
-        ASSERT_TRUE(waitUntil([&] { return settled(); }));
+        const QString appId = app->ascId();
         c.arrange();
         QStringList whileOut;
         const QMetaObject::Connection watch = QObject::connect(
@@ -716,15 +724,9 @@ TEST_F(WorkspaceFrameControllerTest, ACreationWhoseAnswerNeverCameIsSettledByAPu
     storeAscCredentials();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
-        const QString appId = listAscApp(QString::fromLatin1(c.how).remove(u' '), {QStringLiteral("en-US")},
-                                         QStringLiteral("READY_FOR_SALE"));
-        pullAscApps();
-        AppRecord* app = ctx().fetchFirst<AppRecord>(field("ascId") == appId);
+        AppRecord* app = openOnSaleApp(QString::fromLatin1(c.how).remove(u' '));
         ASSERT_TRUE(app);
-        if (!frame)
-            open(app);
-        frame->setApp(app);
-        ASSERT_TRUE(waitUntil([&] { return settled(); }));
+        const QString appId = app->ascId();
         frame->presentSheet(FrameSheet::createVersion);
         QSignalSpy dismissed(frame.get(), &WorkspaceFrameController::sheetDismissRequested);
         const auto stop = std::make_shared<WorkStop>();
