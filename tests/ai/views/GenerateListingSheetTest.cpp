@@ -405,8 +405,9 @@ TEST_F(GenerateListingSheetTest, TheFocusWaitsOnCancelWhileTheRunGoesOnAndComesB
             // Active, as a sheet a person works in is: the keyboard's rules follow the focus of the active window.
             sheet->activateWindow();
             ASSERT_TRUE(waitUntil([this] { return QApplication::activeWindow() == sheet.get(); }));
-            if (way == Way::returnOnRegenerate)
+            if (way == Way::returnOnRegenerate) {
                 ASSERT_NO_FATAL_FAILURE(draft());
+            }
             fake::Reply reply = fails ? fake::Reply::text(502, "bad gateway")
                                       : FakeOpenRouter::chatReply(ChatAnswer(fake::listingDraftJson(
                                             [](const QString& key) { return key + QStringLiteral(" neu"); })));
