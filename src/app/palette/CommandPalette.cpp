@@ -7,6 +7,7 @@
 #include "model/records/Keyword.h"
 #include "model/records/Localization.h"
 #include "nav/AppNavigationModel.h"
+#include "platform/system/RandomId.h"
 #include "platform/text/LocaleNames.h"
 #include "platform/text/ShownText.h"
 #include "platform/text/Text.h"
@@ -318,7 +319,7 @@ PaletteItem Builder::makeItem(const Candidate& row) const
         break;
     }
     }
-    item.id = QUuid::createUuid();
+    item.id = randomid::make();
     // An app's name is the store's text: isolated, so no direction of its own reaches the row's other words.
     item.title = row.source == Source::app ? text::isolated(row.title) : row.title;
     item.score = row.score;

@@ -8,6 +8,8 @@
 #include "sync/PushCheck.h"
 
 #include <QDateTime>
+#include <QSet>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -172,6 +174,25 @@ TEST_F(CommandPaletteTest, AKeywordIsFoundByItsNotesAndTagsAndItsScanRowByScanAn
     EXPECT_EQ(titles(build("tide chart", tides)), (QStringList{"Scan tide chart", "tide chart"}));
     EXPECT_EQ(titles(build("tide chart", tides, PaletteRowSet::offeredNow())),
               (QStringList{"Scan tide chart", "tide chart"}));
+}
+
+TEST_F(CommandPaletteTest, EveryRowOfEveryBuildHasANewRandomId)
+{
+    AppRecord* tides = addApp(ctx(), "Tides", "com.example.tides");
+    addLocale(ctx(), tides, "de-DE");
+    addKeyword(ctx(), tides, "tide chart");
+    apps = {tides};
+    QSet<QUuid> ids;
+    qsizetype rows = 0;
+    for (int build = 0; build < 2; ++build) {
+        for (const PaletteItem& item : this->build("", tides).items) {
+            EXPECT_EQ(item.id.version(), QUuid::Random);
+            EXPECT_EQ(item.id.variant(), QUuid::DCE);
+            ids.insert(item.id);
+            ++rows;
+        }
+    }
+    EXPECT_EQ(ids.size(), rows);
 }
 
 TEST_F(CommandPaletteTest, EqualScoresSortByTitleIgnoringCaseThenKeepTheBuildOrder)
