@@ -3,10 +3,10 @@
 #include "model/records/AppRecord.h"
 #include "model/records/ListingText.h"
 #include "model/records/Localization.h"
+#include "platform/system/RandomId.h"
 #include "platform/text/Text.h"
 
 #include <QHashFunctions>
-#include <QRandomGenerator>
 #include <QSet>
 #include <QVarLengthArray>
 
@@ -26,24 +26,9 @@ constexpr qsizetype kShortDescription = 199;
 // How many of the distinct addresses a divergence shows.
 constexpr qsizetype kShownUrls = 3;
 
-// A random (version 4) id from the program's seeded generator. QUuid::createUuid() asks the system's generator,
-// which is a system call for each id where the processor offers no random instruction, and a lint of many apps
-// makes tens of thousands of findings.
-QUuid newId()
-{
-    quint32 words[4];
-    QRandomGenerator::global()->fillRange(words);
-    QUuid id(words[0], quint16(words[1]), quint16(words[1] >> 16), uchar(words[2]), uchar(words[2] >> 8),
-             uchar(words[2] >> 16), uchar(words[2] >> 24), uchar(words[3]), uchar(words[3] >> 8),
-             uchar(words[3] >> 16), uchar(words[3] >> 24));
-    id.data3 = quint16((id.data3 & 0x0FFF) | 0x4000);  // version 4: random
-    id.data4[0] = uchar((id.data4[0] & 0x3F) | 0x80);  // the RFC 4122 variant
-    return id;
-}
-
 Finding finding(Severity severity, const QString& scope, QString message, std::optional<QString> detail, QString fix)
 {
-    return {newId(), severity, scope, std::move(message), std::move(detail), std::move(fix)};
+    return {randomid::make(), severity, scope, std::move(message), std::move(detail), std::move(fix)};
 }
 
 // The keyword field's terms in field order, duplicates kept: the pieces between commas, trimmed of spaces and

@@ -1,20 +1,25 @@
 #include "app/palette/CommandPalette.h"
 
 #include "app/palette/PaletteCommands.h"
+#include "app/palette/PaletteQuery.h"
 #include "keywords/engine/TargetLabel.h"
 #include "keywords/engine/TermOrder.h"
 #include "model/records/AppRecord.h"
 #include "model/records/Keyword.h"
 #include "model/records/Localization.h"
 #include "nav/AppNavigationModel.h"
+#include "platform/system/RandomId.h"
 #include "platform/text/LocaleNames.h"
 #include "platform/text/ShownText.h"
 #include "platform/text/Text.h"
 #include "sync/PushCheck.h"
 
 #include <QHash>
+#include <QStringList>
+#include <QStringView>
 
 #include <algorithm>
+#include <initializer_list>
 #include <vector>
 
 namespace {
@@ -33,52 +38,19 @@ QString uncheckedSubtitle(const Localization& loc)
     return CommandPalette::tr("%1  ·  last push not confirmed by the store").arg(loc.locale());
 }
 
-// The normalised query, and its words when it has two or more.
-class Matcher {
-public:
-    explicit Matcher(const QString& query)
-        : m_q(text::searchNeedle(query))
-    {
-        const QStringList words = m_q.split(u' ', Qt::SkipEmptyParts);
-        if (words.size() >= 2)
-            m_words = words;
-    }
-
-    bool isBlank() const { return m_q.isEmpty(); }
-
-    // The score of one text that is already lower-cased.
-    int textScore(const QString& lowered) const
-    {
-        int score = 0;
-        if (lowered == m_q)
-            score = 1000;
-        else if (lowered.startsWith(m_q))
-            score = 500;
-        else if (lowered.contains(m_q))
-            score = 200;
-        if (score < 120 && !m_words.isEmpty()
-            && std::all_of(m_words.cbegin(), m_words.cend(), [&](const QString& w) { return lowered.contains(w); }))
-            score = 120;
-        return score;
-    }
-
-    int rowScore(std::initializer_list<QString> lowered) const
-    {
-        int best = 0;
-        for (const QString& text : lowered)
-            best = std::max(best, textScore(text));
-        return best;
-    }
-
-private:
-    QString m_q;
-    QStringList m_words;
-};
-
 enum class Source { app, locale, keyword, keywordScan, command };
 
-// A translated title around one "%1", split once per build so that each row's title is one concatenation, not
-// a parse of the pattern. A translation with any other "%" goes through arg(), which reads it the same way.
+// The best score of a row's texts, in order.
+int rowScore(const PaletteQuery& query, std::initializer_list<const QString*> texts)
+{
+    int best = 0;
+    for (const QString* text : texts)
+        best = std::max(best, query.textScore(*text));
+    return best;
+}
+
+// A translated title around one "%1", split once per build so that each row's title is written with no parse of
+// the pattern. A translation with any other "%" goes through arg(), which reads it the same way.
 class OneArgTitle {
 public:
     explicit OneArgTitle(const QString& pattern)
@@ -93,14 +65,13 @@ public:
         }
     }
 
-    QString operator()(const QString& arg) const
+    // Writes the title at the end of `out`.
+    void appendTo(QString& out, QStringView arg) const
     {
-        if (!m_split)
-            return m_pattern.arg(arg);
-        QString title;
-        title.reserve(m_before.size() + arg.size() + m_after.size());
-        title.append(m_before).append(arg).append(m_after);
-        return title;
+        if (m_split)
+            out.append(m_before).append(arg).append(m_after);
+        else
+            out.append(m_pattern.arg(arg));
     }
 
 private:
@@ -113,7 +84,12 @@ private:
 // A row before it is kept: enough to filter and order it. The whole row is made only for the rows shown.
 struct Candidate {
     int score;
-    QString title;
+    // The title shared with what the row shows (an app's name, a keyword's term, a command's title); null for
+    // a title made for this build, which stands in the build's buffer at `madeAt` until a shown row copies it.
+    QString shared;
+    qsizetype madeAt;
+    qsizetype madeLength;
+    QStringView title;  // either of them, read once every row is in and the buffer no longer moves
     // What the order reads of the title, made once: a sort compares each title many times.
     text::ReadingOrder::Key key;
     Source source;
@@ -130,7 +106,7 @@ struct LocaleFacts {
 class Builder {
 public:
     Builder(const QString& query, const PaletteRowSet& offered)
-        : m_match(query)
+        : m_query(query)
         , m_offered(offered)
     {
         m_rows.reserve(256);
@@ -138,7 +114,7 @@ public:
 
     void addApp(const AppRecord& app)
     {
-        const int score = m_match.isBlank() ? 1 : m_match.rowScore({app.name().toLower(), app.bundleId().toLower()});
+        const int score = m_query.isBlank() ? 1 : rowScore(m_query, {&app.name(), &app.bundleId()});
         keep(score, text::shownName(app.name()), Source::app, &app);
     }
 
@@ -146,7 +122,7 @@ public:
     void addLocale(const Localization& loc, const QString& shownAppName)
     {
         const LocaleFacts& facts = localeFacts(loc.locale());
-        if (m_match.isBlank() || facts.score > 0)
+        if (m_query.isBlank() || facts.score > 0)
             keep(facts.score, m_localeTitle.arg(facts.name, shownAppName), Source::locale, &loc);
     }
 
@@ -154,34 +130,34 @@ public:
     {
         const bool keywordOffered = m_offered.contains(PaletteRow::keyword);
         const bool scanOffered = m_offered.contains(PaletteRow::keywordScan);
-        if (m_match.isBlank()) {
-            const QString shown = text::shownName(keyword.term());
-            if (keywordOffered)
-                keep(1, shown, Source::keyword, &keyword);
-            if (scanOffered)
-                keep(1, m_scanTitle(shown), Source::keywordScan, &keyword);
-            return;
-        }
-        const QString term = keyword.term().toLower();
-        int keywordScore = 0;
-        if (keywordOffered) {
-            keywordScore = m_match.rowScore({term, keyword.notes().toLower()});
-            for (const QString& tag : keyword.tags())
-                keywordScore = std::max(keywordScore, m_match.textScore(tag.toLower()));
-        }
-        int scanScore = 0;
-        if (scanOffered) {
-            // The scan row's own words, in a buffer kept for the whole build.
-            m_scanWords.resize(kScanPrefix.size());
-            m_scanWords.append(term);
-            scanScore = std::max(m_match.textScore(m_scanWords), m_match.textScore(term));
+        int keywordScore = 1;
+        int scanScore = 1;
+        if (!m_query.isBlank()) {
+            const int termScore = m_query.textScore(keyword.term());
+            keywordScore = 0;
+            if (keywordOffered) {
+                keywordScore = std::max(termScore, m_query.textScore(keyword.notes()));
+                for (const QString& tag : keyword.tags())
+                    keywordScore = std::max(keywordScore, m_query.textScore(tag));
+            }
+            scanScore = 0;
+            if (scanOffered) {
+                // The scan row's own words, in a buffer kept for the whole build.
+                m_scanWords.resize(kScanPrefix.size());
+                m_scanWords.append(keyword.term());
+                scanScore = std::max(m_query.textScore(m_scanWords), termScore);
+            }
         }
         if (keywordScore == 0 && scanScore == 0)
             return;
         const QString shown = text::shownName(keyword.term());
-        keep(keywordScore, shown, Source::keyword, &keyword);
-        if (scanScore > 0)
-            keep(scanScore, m_scanTitle(shown), Source::keywordScan, &keyword);
+        if (keywordOffered)
+            keep(keywordScore, shown, Source::keyword, &keyword);
+        if (scanOffered && scanScore > 0) {
+            const qsizetype at = m_made.size();
+            m_scanTitle.appendTo(m_made, shown);
+            keepMade(scanScore, at, Source::keywordScan, &keyword);
+        }
     }
 
     // Commands score over their title and subtitle; with a blank query they stay, after every other row.
@@ -190,10 +166,9 @@ public:
         m_commands = commands;
         for (int i = 0; i < m_commands.size(); ++i) {
             const PaletteItem& row = m_commands.at(i);
-            const int score =
-                m_match.isBlank() ? 0 : m_match.rowScore({row.title.toLower(), row.subtitle.toLower()});
-            if (m_match.isBlank() || score > 0)
-                m_rows.push_back({score, row.title, m_order.keyOf(row.title), Source::command, nullptr, i});
+            const int score = m_query.isBlank() ? 0 : rowScore(m_query, {&row.title, &row.subtitle});
+            if (m_query.isBlank() || score > 0)
+                m_rows.push_back({score, row.title, -1, 0, {}, m_order.keyOf(row.title), Source::command, nullptr, i});
         }
     }
 
@@ -202,8 +177,15 @@ public:
 private:
     void keep(int score, const QString& title, Source source, const Record* record)
     {
-        if (m_match.isBlank() || score > 0)
-            m_rows.push_back({score, title, m_order.keyOf(title), source, record, -1});
+        if (m_query.isBlank() || score > 0)
+            m_rows.push_back({score, title, -1, 0, {}, m_order.keyOf(title), source, record, -1});
+    }
+
+    // Keeps the row whose title was just written to the build's buffer from `at` on.
+    void keepMade(int score, qsizetype at, Source source, const Record* record)
+    {
+        const QStringView title = QStringView(m_made).sliced(at);
+        m_rows.push_back({score, QString(), at, title.size(), {}, m_order.keyOf(title), source, record, -1});
     }
 
     const LocaleFacts& localeFacts(const QString& code)
@@ -211,7 +193,7 @@ private:
         auto it = m_locales.find(code);
         if (it == m_locales.end()) {
             const QString name = localenames::englishName(code);
-            const int score = m_match.isBlank() ? 1 : m_match.rowScore({code.toLower(), name.toLower()});
+            const int score = m_query.isBlank() ? 1 : rowScore(m_query, {&code, &name});
             it = m_locales.insert(code, {name, score});
         }
         return *it;
@@ -219,7 +201,7 @@ private:
 
     PaletteItem makeItem(const Candidate& row) const;
 
-    Matcher m_match;
+    PaletteQuery m_query;
     PaletteRowSet m_offered;
     // Titles are read like keyword terms: in the user's language, letter case ignored.
     const text::ReadingOrder& m_order = termorder::order();
@@ -228,6 +210,8 @@ private:
     const OneArgTitle m_scanTitle{CommandPalette::tr("Scan %1")};
     static constexpr QStringView kScanPrefix = u"scan ";
     QString m_scanWords = kScanPrefix.toString();
+    // The scan rows' titles, end to end: a row that is not shown never gets a string of its own.
+    QString m_made;
     std::vector<Candidate> m_rows;  // in build order
     QList<PaletteItem> m_commands;
     QHash<QString, LocaleFacts> m_locales;
@@ -235,6 +219,8 @@ private:
 
 PaletteResults Builder::finish()
 {
+    for (Candidate& row : m_rows)
+        row.title = row.madeAt < 0 ? QStringView(row.shared) : QStringView(m_made).sliced(row.madeAt, row.madeLength);
     // The stable order (score, then title, then build order) made a strict one by the build order, so only
     // the rows shown need sorting.
     std::vector<int> order(m_rows.size());
@@ -318,9 +304,11 @@ PaletteItem Builder::makeItem(const Candidate& row) const
         break;
     }
     }
-    item.id = QUuid::createUuid();
+    item.id = randomid::make();
     // An app's name is the store's text: isolated, so no direction of its own reaches the row's other words.
-    item.title = row.source == Source::app ? text::isolated(row.title) : row.title;
+    item.title = row.source == Source::app ? text::isolated(row.shared)
+        : row.madeAt < 0                    ? row.shared
+                                            : row.title.toString();
     item.score = row.score;
     return item;
 }
@@ -367,12 +355,12 @@ PaletteResults CommandPalette::buildResults(const QList<AppRecord*>& apps, std::
 
 int CommandPalette::score(const QString& query, const QStringList& texts)
 {
-    const Matcher match(query);
+    const PaletteQuery match(query);
     if (match.isBlank())
         return 1;
     int best = 0;
     for (const QString& text : texts)
-        best = std::max(best, match.textScore(text.toLower()));
+        best = std::max(best, match.textScore(text));
     return best;
 }
 

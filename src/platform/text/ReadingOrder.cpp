@@ -192,28 +192,24 @@ ReadingOrder::ReadingOrder(QCollator collator)
 
 ReadingOrder::Key ReadingOrder::keyOf(QStringView s) const
 {
-    Key key;
-    key.plain = true;
-    key.folded = true;
+    // A character without a place (m_places holds the plain ones and the letters folded to them) leaves the text
+    // to the collator; most texts that do are told by their first few characters.
+    char16_t seen = 0;
     for (const QChar c : s) {
         const char16_t u = c.unicode();
-        if (u >= 128) {
-            key.plain = false;
-            if (u >= kFoldedEnd || m_places[u] == 0) {
-                key.folded = false;
-                return key;
-            }
-        } else if (kPlainKeys[u] == 0) {
-            key.plain = false;
-            key.folded = false;
-            return key;
-        }
+        if (u >= kFoldedEnd || m_places[u] == 0)
+            return Key{};
+        seen |= u;
     }
     // Most significant first, so comparing the numbers compares the characters in order; a shorter text's zero
     // padding sorts it before any longer one it begins.
-    for (qsizetype i = 0; i < kHeadLength; ++i)
-        key.head = key.head * kHeadBase + (i < s.size() ? m_places[s[i].unicode()] : 0);
-    return key;
+    const qsizetype headLength = std::min(s.size(), kHeadLength);
+    quint64 head = 0;
+    for (qsizetype i = 0; i < headLength; ++i)
+        head = head * kHeadBase + m_places[s[i].unicode()];
+    for (qsizetype i = headLength; i < kHeadLength; ++i)
+        head *= kHeadBase;
+    return Key{head, seen < 128, true};
 }
 
 int ReadingOrder::compareFoldedTails(QStringView a, QStringView b) const

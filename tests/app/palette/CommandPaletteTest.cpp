@@ -8,6 +8,8 @@
 #include "sync/PushCheck.h"
 
 #include <QDateTime>
+#include <QSet>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -87,6 +89,9 @@ TEST(CommandPaletteScoreTest, ScoresTheBestTextAgainstTheTrimmedLowerCasedQuery)
         {"meal\tplanner", {"planner for every meal"}, 0},    // a tab does not split
         {"meal\tplanner", {"meal\tplanner"}, 1000},
         {"meal planner", {"", "x", "my meal planner", "meal planner"}, 1000},  // the best text counts
+        {"kelvin", {"\u212Aelvin"}, 1000},                   // lower-cased whole: the Kelvin sign is a k
+        {"café", {"CAFÉ AU LAIT"}, 500},
+        {"needle", {QString(300, u'x') + "NEEDLE"}, 200},    // a long text
     };
     for (const auto& c : cases)
         EXPECT_EQ(CommandPalette::score(c.query, c.texts), c.expected) << c.query.toStdString();
@@ -172,6 +177,40 @@ TEST_F(CommandPaletteTest, AKeywordIsFoundByItsNotesAndTagsAndItsScanRowByScanAn
     EXPECT_EQ(titles(build("tide chart", tides)), (QStringList{"Scan tide chart", "tide chart"}));
     EXPECT_EQ(titles(build("tide chart", tides, PaletteRowSet::offeredNow())),
               (QStringList{"Scan tide chart", "tide chart"}));
+}
+
+// Forty scan rows, each titled after its own keyword however many titles were made before it.
+TEST_F(CommandPaletteTest, EachScanRowNamesItsOwnKeyword)
+{
+    AppRecord* tides = addApp(ctx(), "Tides", "com.example.tides");
+    QStringList scans;
+    for (int i = 0; i < 40; ++i) {
+        const QString term = QStringLiteral("term %1").arg(i, 2, 10, QLatin1Char('0'));
+        addKeyword(ctx(), tides, term);
+        scans.append(QStringLiteral("Scan ") + term);
+    }
+    apps = {tides};
+    EXPECT_EQ(titles(build("scan term", tides)), scans);
+    EXPECT_EQ(titles(build("", tides)).filter(QStringLiteral("Scan term")), scans);
+}
+
+TEST_F(CommandPaletteTest, EveryRowOfEveryBuildHasANewRandomId)
+{
+    AppRecord* tides = addApp(ctx(), "Tides", "com.example.tides");
+    addLocale(ctx(), tides, "de-DE");
+    addKeyword(ctx(), tides, "tide chart");
+    apps = {tides};
+    QSet<QUuid> ids;
+    qsizetype rows = 0;
+    for (int build = 0; build < 2; ++build) {
+        for (const PaletteItem& item : this->build("", tides).items) {
+            EXPECT_EQ(item.id.version(), QUuid::Random);
+            EXPECT_EQ(item.id.variant(), QUuid::DCE);
+            ids.insert(item.id);
+            ++rows;
+        }
+    }
+    EXPECT_EQ(ids.size(), rows);
 }
 
 TEST_F(CommandPaletteTest, EqualScoresSortByTitleIgnoringCaseThenKeepTheBuildOrder)
