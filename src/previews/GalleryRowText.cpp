@@ -3,30 +3,25 @@
 #include "model/records/PreviewSlot.h"
 #include "platform/text/Text.h"
 
-
 bool GalleryRowText::hasText(const QString& text)
 {
-    for (const QChar c : text) {
-        if (!c.isSpace())
-            return true;
-    }
-    return false;
+    return !text::isBlank(text);
 }
 
 bool GalleryRowText::titleIsPlaceholder(const PreviewSlot& slot)
 {
-    return slot.headline().isEmpty();
+    return !hasText(slot.headline());
 }
 
 QString GalleryRowText::title(const PreviewSlot& slot)
 {
-    return slot.headline().isEmpty() ? tr("Untitled panel") : slot.headline();
+    return titleIsPlaceholder(slot) ? tr("Untitled panel") : slot.headline();
 }
 
 QString GalleryRowText::description(const PreviewSlot& slot)
 {
-    return slot.aiDescription().isEmpty() ? tr("No AI description yet — click Describe in the editor")
-                                          : slot.aiDescription();
+    return hasText(slot.aiDescription()) ? slot.aiDescription()
+                                         : tr("No AI description yet — click Describe in the editor");
 }
 
 std::optional<QString> GalleryRowText::missingHint(const PreviewSlot& slot)

@@ -8,12 +8,13 @@
 class PreviewSlot;
 
 // What a gallery row says about its panel: the title, the description line, the status hint of what is still
-// missing and the row's accessibility label. The title tests for an empty text as typed; the hint tests after
-// trimming, so a headline of spaces is a title and still missing.
+// missing and the row's accessibility label. A headline or description in which nothing reads (white space,
+// invisible characters) is none: the row names the panel "Untitled panel", asks for a description and hints
+// at both as missing.
 class GalleryRowText {
     Q_DECLARE_TR_FUNCTIONS(GalleryRowText)
 public:
-    // Whether the text holds more than white space and line breaks.
+    // Whether something in the text reads (text::isBlank).
     static bool hasText(const QString& text);
     // The headline, or "Untitled panel" (titleIsPlaceholder tells which; the placeholder is drawn quieter).
     static QString title(const PreviewSlot& slot);

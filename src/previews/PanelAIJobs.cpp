@@ -6,6 +6,7 @@
 #include "model/records/AppRecord.h"
 #include "model/records/Localization.h"
 #include "model/records/PreviewSlot.h"
+#include "platform/text/Text.h"
 #include "previews/PanelCopies.h"
 #include "previews/PanelImages.h"
 
@@ -172,7 +173,8 @@ QCoro::Task<> PanelAIJobs::writeHeadlines(QList<PreviewSlot*> gallery, QString l
 
     for (const QUuid& id : ids) {
         const PreviewSlot* p = panel(id);
-        if (p && p->aiDescription().isEmpty())
+        // A description in which nothing reads describes nothing: the panel is described first, as one without.
+        if (p && text::isBlank(p->aiDescription()))
             co_await describe(id, app);
     }
 
@@ -182,8 +184,8 @@ QCoro::Task<> PanelAIJobs::writeHeadlines(QList<PreviewSlot*> gallery, QString l
     for (const QUuid& id : ids) {
         const PreviewSlot* p = panel(id);
         // The label goes to the model, which reads English whatever the program's language.
-        descriptions << (p->aiDescription().isEmpty() ? QStringLiteral("Screen %1").arg(p->orderIndex() + 1)
-                                                      : p->aiDescription());
+        descriptions << (text::isBlank(p->aiDescription()) ? QStringLiteral("Screen %1").arg(p->orderIndex() + 1)
+                                                           : p->aiDescription());
     }
 
     QList<HeadlineResult> results;

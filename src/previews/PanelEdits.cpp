@@ -10,7 +10,7 @@ namespace paneledits {
 
 qsizetype characterCount(const QString& text)
 {
-    return text::graphemeCount(text);
+    return text::isBlank(text) ? 0 : text::graphemeCount(text);
 }
 
 bool headlineTooLong(const QString& headline)

@@ -22,6 +22,7 @@ inline constexpr double kPhoneScaleMax = 1.5;
 inline constexpr double kHeadlineScaleMin = 0.6;
 inline constexpr double kHeadlineScaleMax = 1.6;
 
+// The characters a caption's counter shows: none for a caption in which nothing reads, which draws nothing.
 qsizetype characterCount(const QString& text);
 // Past the limit, not at it: 30 characters are fine, 31 warn.
 bool headlineTooLong(const QString& headline);

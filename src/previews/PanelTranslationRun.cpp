@@ -82,14 +82,14 @@ QCoro::Task<> PanelTranslationRun::run(QSet<QString> targets)
             finish(code, tr("model returned %1 panels, expected %2").arg(results.size()).arg(sources.size()));
             continue;
         }
-        writeTarget(code, sources, results);
+        writeTarget(code, sources, captions, results);
         finish(code, std::nullopt);
     }
     setRunning(false);
 }
 
 void PanelTranslationRun::writeTarget(const QString& locale, const QList<Source>& sources,
-                                      const QList<HeadlineResult>& results)
+                                      const QList<HeadlineResult>& captions, const QList<HeadlineResult>& results)
 {
     // Looked up now, after the wait: the panels as they are, not as they were when the run began.
     const QList<PreviewSlot*> appPanels = panelcopies::appPanels(m_context, m_appAscId);
@@ -117,9 +117,9 @@ void PanelTranslationRun::writeTarget(const QString& locale, const QList<Source>
         written.insert(sources[i].orderIndex);
         const HeadlineResult& result = results[i];
         if (PreviewSlot* counterpart = existing.value(sources[i].orderIndex)) {
-            if (m_overwrite || counterpart->headline().isEmpty())
+            if (takesTranslation(captions[i].headline, counterpart->headline()))
                 counterpart->setHeadline(result.headline);
-            if (m_overwrite || counterpart->subheadline().isEmpty())
+            if (takesTranslation(captions[i].subheadline, counterpart->subheadline()))
                 counterpart->setSubheadline(result.subheadline);
             panelcopies::copyDesign(*source, *counterpart, now);
             continue;
@@ -134,6 +134,13 @@ void PanelTranslationRun::writeTarget(const QString& locale, const QList<Source>
         m_context.insert(std::move(created));
     }
     m_context.saveLeavingFailure();
+}
+
+bool PanelTranslationRun::takesTranslation(const QString& source, const QString& target) const
+{
+    // A source caption in which nothing reads translates into nothing, so nothing is written over the target's,
+    // overwriting or not; a target caption in which nothing reads is an empty one, which a translation fills.
+    return !text::isBlank(source) && (m_overwrite || text::isBlank(target));
 }
 
 PanelTranslationRuns& PanelTranslationRuns::instance()

@@ -25,9 +25,11 @@ class WorkStop;
 // Copies one locale's panels into other locales of the same app: one translation request per target locale, in
 // ascending code order, each carrying every caption; screenshots and design are copied unchanged. For a target
 // that succeeded, its panel with the same orderIndex gets the source's screenshot and design and the
-// translated captions (a non-empty caption is kept unless overwriting), missing panels are created and panels
-// without a counterpart removed; one save per target. A failed target (the request failed, or the reply held
-// another number of captions than panels) touches nothing and the run goes on.
+// translated captions (a caption that reads is kept unless overwriting), missing panels are created and panels
+// without a counterpart removed; one save per target. A source caption in which nothing reads translates into
+// nothing: the target's caption stays as it is, overwriting or not, and a new panel's is empty. A failed target
+// (the request failed, or the reply held another number of captions than panels) touches nothing and the run goes
+// on.
 //
 // The run keeps itself alive until it ends. Once its stop is stopped (the sheet that started it cancelled) or the
 // program winds down, the request under way is abandoned and no target is written any more; the targets written
@@ -75,8 +77,12 @@ private:
     };
     void finish(const QString& locale, const std::optional<QString>& error);
     void setRunning(bool running);
-    // Writes one target's panels from the translated captions, in source order.
-    void writeTarget(const QString& locale, const QList<Source>& sources, const QList<HeadlineResult>& results);
+    // Writes one target's panels from the translated captions, in source order; `captions` are the source captions
+    // that were sent.
+    void writeTarget(const QString& locale, const QList<Source>& sources, const QList<HeadlineResult>& captions,
+                     const QList<HeadlineResult>& results);
+    // Whether a matched target panel's caption takes the translation of the source's caption.
+    bool takesTranslation(const QString& source, const QString& target) const;
 
     ModelContext& m_context;
     std::shared_ptr<PreviewAIService> m_service;

@@ -74,7 +74,8 @@ QString RevenueSettings::normalizeBucket(const QString& typed)
         name.remove(0, 5);
     if (name.endsWith(u'/'))
         name.chop(1);
-    return name;
+    // A name in which nothing reads names no bucket: it clears the field's value as an empty one does.
+    return text::emptyIfBlank(name);
 }
 
 std::optional<QString> RevenueSettings::bucketPreview(const QString& typed)
@@ -132,7 +133,7 @@ std::optional<QString> RevenueSettings::bucketProblem(const QString& typed)
                       "and dots.");
         // A character outside the first plane is a pair of UTF-16 units: both are named.
         const qsizetype at = wrong - name.cbegin();
-        const QString character = name.mid(at, wrong->isHighSurrogate() ? 2 : 1);
+        const QString character = text::quotedCharacters(name.mid(at, wrong->isHighSurrogate() ? 2 : 1));
         return tr("A bucket name can't contain “%1”: only lowercase letters, digits, dashes (-), underscores (_) and "
                   "dots.").arg(character);
     }
@@ -169,7 +170,7 @@ std::optional<QString> RevenueSettings::vendorNumberProblem(const QString& typed
 
 QString RevenueSettings::normalizeVendorNumber(const QString& typed)
 {
-    return text::trimSpaces(typed);
+    return text::emptyIfBlank(text::trimSpaces(typed));
 }
 
 void RevenueSettings::load()

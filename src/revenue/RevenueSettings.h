@@ -39,7 +39,8 @@ public:
     // The picker's options for the selected code: a code outside the list comes first as "CLP — current".
     static QList<Option> pickerOptions(const QString& selected);
 
-    // Spaces and tabs trimmed, then one leading "gs://" (exact case) and one trailing "/" dropped.
+    // Spaces and tabs trimmed, then one leading "gs://" (exact case) and one trailing "/" dropped; empty when
+    // nothing in what is left reads (text::isBlank).
     static QString normalizeBucket(const QString& typed);
     // "Saved as: …" under the bucket field, with the note on what was stripped when the name differs from what
     // was typed; none while the name is empty.
@@ -49,7 +50,7 @@ public:
     static std::optional<QString> bucketProblem(const QString& typed);
     // Why `typed` is no vendor number (digits only, blanks around them aside); none for one of only blanks.
     static std::optional<QString> vendorNumberProblem(const QString& typed);
-    // The vendor number as it is stored: trimmed of spaces and tabs.
+    // The vendor number as it is stored: trimmed of spaces and tabs; empty when nothing in it reads.
     static QString normalizeVendorNumber(const QString& typed);
 
     explicit RevenueSettings(ModelContext& context, QObject* parent = nullptr);

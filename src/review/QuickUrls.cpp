@@ -40,7 +40,8 @@ QString help(const UrlField& field)
 std::optional<QString> validate(const QString& text)
 {
     const QString trimmed = text::trimSpaces(text);
-    if (trimmed.isEmpty())
+    // Nothing that reads is no address: as an empty field, it draws no warning and is never applied.
+    if (text::isBlank(trimmed))
         return std::nullopt;
     if (!trimmed.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
         && !trimmed.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
@@ -58,7 +59,7 @@ Status fieldStatus(const QStringList& values)
     qsizetype empty = 0;
     for (const QString& value : values) {
         const QString trimmed = text::trimSpaces(value);
-        if (trimmed.isEmpty())
+        if (text::isBlank(trimmed))
             ++empty;
         else
             distinct.insert(trimmed);
@@ -91,7 +92,7 @@ QString currentLine(const AppRecord& app, ListingField field)
     const Localization* primary = app.primaryLocalization();
     const QString value = primary ? primary->text(field) : QString();
     return QCoreApplication::translate("BulkURLsSheet", "Current (primary %1): %2")
-        .arg(app.primaryLocale(), value.isEmpty() ? QStringLiteral("\u2014") : value);
+        .arg(app.primaryLocale(), text::isBlank(value) ? QStringLiteral("\u2014") : value);
 }
 
 bool hasAnyValue(const QStringList& texts)

@@ -42,11 +42,11 @@ struct Status {
     Tone tone;
 };
 // How uniform one field is over every locale's stored value: values alike but for surrounding spaces and
-// tabs count as one.
+// tabs count as one, and one in which nothing reads counts as not set.
 Status fieldStatus(const QStringList& values);
 // The stored values of `field`, one per locale of the app, in the app's order.
 QStringList fieldValues(const AppRecord& app, ListingField field);
-// "Current (primary en-US): https://…", "—" for a missing primary locale or an empty value.
+// "Current (primary en-US): https://…", "—" for a missing primary locale or a value in which nothing reads.
 QString currentLine(const AppRecord& app, ListingField field);
 
 // Whether any text, trimmed, is non-empty; whether any draws a warning; the "Apply all three" tooltip.

@@ -1,5 +1,6 @@
 #include "settings/AIDefaults.h"
 
+#include "clients/itunes/StorefrontCountry.h"
 #include "clients/secrets/KeychainStore.h"
 #include "model/ModelContext.h"
 #include "model/records/AppSettings.h"
@@ -53,6 +54,9 @@ void AIDefaults::setModel(const QString& model)
 
 void AIDefaults::setCountry(const QString& country)
 {
+    // A code in which nothing reads names no storefront, so it never becomes the country of new keywords.
+    if (keywords::storefrontCode(country).isEmpty())
+        return;
     const bool adopted = !m_loaded && adoptStored(m_context.fetchFirst<AppSettings>());
     if (settingsrecord::applyChange(m_country, country, adopted, [this] { save(); }))
         emit changed();

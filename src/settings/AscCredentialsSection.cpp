@@ -7,6 +7,7 @@
 #include "platform/system/Log.h"
 #include "platform/text/Text.h"
 #include "settings/BusyFlag.h"
+#include "settings/CredentialInput.h"
 #include "settings/KeyFile.h"
 #include "sync/FailureText.h"
 
@@ -17,11 +18,6 @@ namespace {
 // A Key ID has 10 characters and an Issuer ID is a UUID of 36: anything longer than this is something else
 // pasted by mistake (a page, a whole key file), which would be stored and sent in every token.
 constexpr qsizetype kMaxIdLength = 64;
-
-bool isBlank(const QString& typed)
-{
-    return text::isBlank(typed);
-}
 
 QString notAP8File()
 {
@@ -70,7 +66,8 @@ void AscCredentialsSection::setIssuerId(const QString& value)
 
 bool AscCredentialsSection::canSave() const
 {
-    return !isBlank(m_keyId) && !isBlank(m_issuerId) && !m_privateKeyPEM.isEmpty();
+    return credentialinput::holdsCredential(m_keyId) && credentialinput::holdsCredential(m_issuerId)
+        && credentialinput::holdsCredential(m_privateKeyPEM);
 }
 
 std::optional<QString> AscCredentialsSection::disabledReason() const
@@ -78,11 +75,11 @@ std::optional<QString> AscCredentialsSection::disabledReason() const
     if (canSave() || m_isVerifying)
         return std::nullopt;
     QStringList missing;
-    if (isBlank(m_keyId))
+    if (!credentialinput::holdsCredential(m_keyId))
         missing.append(tr("Key ID"));
-    if (isBlank(m_issuerId))
+    if (!credentialinput::holdsCredential(m_issuerId))
         missing.append(tr("Issuer ID"));
-    if (m_privateKeyPEM.isEmpty())
+    if (!credentialinput::holdsCredential(m_privateKeyPEM))
         missing.append(tr(".p8 file"));
     if (missing.isEmpty())
         return std::nullopt;
@@ -144,17 +141,19 @@ std::optional<QString> AscCredentialsSection::unusableField() const
 {
     // A line break or another control character inside an id would be sent in every token; refused before it
     // is stored rather than failing later in a way the user cannot see.
-    if (text::containsControlCharacter(text::trimWhitespace(m_keyId)))
+    const QString keyId = credentialinput::typedValue(m_keyId);
+    const QString issuerId = credentialinput::typedValue(m_issuerId);
+    if (text::containsControlCharacter(keyId))
         return tr("The Key ID holds a line break or another control character. Paste it again without it.");
-    if (text::containsControlCharacter(text::trimWhitespace(m_issuerId)))
+    if (text::containsControlCharacter(issuerId))
         return tr("The Issuer ID holds a line break or another control character. Paste it again without it.");
-    if (const qsizetype length = text::trimWhitespace(m_keyId).size(); length > kMaxIdLength)
+    if (const qsizetype length = keyId.size(); length > kMaxIdLength)
         return tr("The Key ID is %1 characters long, but an App Store Connect Key ID has 10. Paste only the Key ID.")
             .arg(length);
-    if (const qsizetype length = text::trimWhitespace(m_issuerId).size(); length > kMaxIdLength)
+    if (const qsizetype length = issuerId.size(); length > kMaxIdLength)
         return tr("The Issuer ID is %1 characters long, but an Issuer ID has 36. Paste only the Issuer ID.")
             .arg(length);
-    const QString openRouterKey = m_openRouterKey ? text::trimWhitespace(m_openRouterKey()) : QString();
+    const QString openRouterKey = m_openRouterKey ? credentialinput::typedValue(m_openRouterKey()) : QString();
     if (text::containsControlCharacter(openRouterKey))
         return tr("The OpenRouter key holds a line break or another control character. Paste it again without it, "
                   "or clear it, and save again.");
@@ -163,7 +162,8 @@ std::optional<QString> AscCredentialsSection::unusableField() const
 
 QCoro::Task<> AscCredentialsSection::saveAndVerify()
 {
-    if (m_isVerifying)
+    // A part missing, or one in which nothing reads, would be stored over a working one.
+    if (m_isVerifying || !canSave())
         co_return;
     const BusyFlag busy(this, [this](bool on) { setVerifying(on); });
     setStatus(VerifyStatus::idle());
@@ -176,9 +176,10 @@ QCoro::Task<> AscCredentialsSection::saveAndVerify()
         setStatus(VerifyStatus::error(notAP8File()));
         co_return;
     }
-    const QString keyId = text::trimWhitespace(m_keyId);
-    const QString issuerId = text::trimWhitespace(m_issuerId);
-    const QString openRouterKey = m_openRouterKey ? text::trimWhitespace(m_openRouterKey()) : QString();
+    const QString keyId = credentialinput::typedValue(m_keyId);
+    const QString issuerId = credentialinput::typedValue(m_issuerId);
+    // A field in which nothing reads is an empty one: it leaves the stored OpenRouter key as it was.
+    const QString openRouterKey = m_openRouterKey ? credentialinput::typedValue(m_openRouterKey()) : QString();
     try {
         KeychainStore& store = KeychainStore::shared();
         // The key first: the largest entry, so a refusal of its size leaves the stored ids with their key.

@@ -1,6 +1,7 @@
 #include "settings/KeyFile.h"
 
 #include "platform/text/Text.h"
+#include "settings/CredentialInput.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -51,6 +52,10 @@ Outcome read(const QString& path)
     if (!text)
         return failure(Failure::Problem::notText,
                        KeyFileText::tr("The file “%1” couldn't be opened because it isn't UTF-8 text.").arg(name));
+    // Empty, or only white space and invisible characters: no key, so it never takes the place of one.
+    if (!credentialinput::holdsCredential(*text))
+        return failure(Failure::Problem::blank,
+                       KeyFileText::tr("The file “%1” holds no key: nothing in it reads.").arg(name));
     return Text{std::move(*text), name};
 }
 

@@ -12,8 +12,8 @@
 #include <variant>
 
 // Reading the key files the user picks or drops on the credentials form: the App Store Connect ".p8" and the
-// Google service-account ".json". A key file is small text; anything larger than kMaxBytes, not a regular file
-// or not UTF-8 is refused before its text reaches the form.
+// Google service-account ".json". A key file is small text; anything larger than kMaxBytes, not a regular file,
+// not UTF-8 or with nothing in it that reads (credentialinput) is refused before its text reaches the form.
 namespace keyfile {
 
 // A .p8 is about 250 bytes and a service-account file a few KiB; the bound is generous for both and keeps the
@@ -26,7 +26,7 @@ struct Text {
 };
 
 struct Failure {
-    enum class Problem { notAFile, wrongExtension, unreadable, tooLarge, notText };
+    enum class Problem { notAFile, wrongExtension, unreadable, tooLarge, notText, blank };
     Problem problem;
     // A whole sentence naming the file and what went wrong; for wrongExtension, how the extension is named
     // (describeExtension).

@@ -6,6 +6,7 @@
 #include "platform/text/RelativeDate.h"
 #include "platform/text/Text.h"
 #include "settings/BusyFlag.h"
+#include "settings/CredentialInput.h"
 #include "settings/CredentialLinks.h"
 #include "sync/FailureText.h"
 
@@ -33,7 +34,7 @@ void OpenRouterKeySection::toggleShowKey()
 
 QString OpenRouterKeySection::trimmedKey() const
 {
-    return text::trimWhitespace(m_key);
+    return credentialinput::typedValue(m_key);
 }
 
 std::optional<QString> OpenRouterKeySection::keyWarning() const

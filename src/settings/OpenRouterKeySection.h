@@ -26,7 +26,7 @@ public:
     const Status& status() const { return m_status; }
     bool isVerifying() const { return m_isVerifying; }
 
-    // The key as it is saved and compared.
+    // The key as it is saved and compared: trimmed, and empty when nothing in it reads (credentialinput).
     QString trimmedKey() const;
     // An advice, never a block, when the key does not start as OpenRouter keys do.
     std::optional<QString> keyWarning() const;

@@ -7,6 +7,7 @@
 #include "platform/crypto/PrivateKey.h"
 #include "platform/system/Log.h"
 #include "settings/BusyFlag.h"
+#include "settings/CredentialInput.h"
 #include "settings/KeyFile.h"
 #include "sync/FailureText.h"
 
@@ -20,16 +21,21 @@ PlayAccountSection::PlayAccountSection(CredentialServices services, std::functio
 {
 }
 
+bool PlayAccountSection::canSave() const
+{
+    return !m_isConnecting && credentialinput::holdsCredential(m_json);
+}
+
 std::optional<QString> PlayAccountSection::disabledReason() const
 {
-    if (m_isConnecting || !m_json.isEmpty())
+    if (m_isConnecting || credentialinput::holdsCredential(m_json))
         return std::nullopt;
     return tr("Choose a service-account JSON file to save.");
 }
 
 bool PlayAccountSection::canTest() const
 {
-    if (m_isConnecting || m_json.isEmpty())
+    if (m_isConnecting || !credentialinput::holdsCredential(m_json))
         return false;
     return KeychainStore::shared().string(KeychainStore::Key::playServiceAccountJSON) == m_json;
 }
@@ -38,7 +44,7 @@ void PlayAccountSection::load(const QString& storedJson)
 {
     m_json = storedJson;
     m_fileName.clear();
-    if (!storedJson.isEmpty()) {
+    if (credentialinput::holdsCredential(storedJson)) {
         try {
             m_status = Status::ok(PlayServiceAccount::parse(storedJson).clientEmail);
         } catch (const PlayServiceAccountError&) {
@@ -109,7 +115,7 @@ std::optional<QString> PlayAccountSection::accountEmail()
 
 QCoro::Task<> PlayAccountSection::saveAndConnect()
 {
-    if (m_isConnecting)
+    if (!canSave())
         co_return;
     const BusyFlag busy(this, [this](bool on) { setConnecting(on); });
     setStatus(Status::idle());

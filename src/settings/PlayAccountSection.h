@@ -29,7 +29,7 @@ public:
     const Status& status() const { return m_status; }
     bool isConnecting() const { return m_isConnecting; }
 
-    bool canSave() const { return !m_isConnecting && !m_json.isEmpty(); }
+    bool canSave() const;
     std::optional<QString> disabledReason() const;
     // The form holds the stored key and nothing runs (reads the secret store).
     bool canTest() const;

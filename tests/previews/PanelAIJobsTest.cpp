@@ -2,6 +2,7 @@
 
 #include "PanelAIFixture.h"
 #include "previews/PanelImages.h"
+#include "support/BlankTexts.h"
 #include "support/HeicImages.h"
 #include "support/TestImages.h"
 
@@ -182,6 +183,49 @@ TEST_F(PanelAIJobsTest, PanelsWithoutImageGoAsTheirScreenNumbers)
     run(headlines(QStringLiteral("en-US")));
     ASSERT_EQ(fake.chats().size(), 1);
     EXPECT_TRUE(fake.chats().front().user().contains(QStringLiteral("1. Screen 1\n2. Screen 3\n3. Screen 6\n")));
+}
+
+// A description in which nothing reads describes nothing: headline writing has the screenshot described first, as
+// for a panel without one, and a reply in which nothing reads leaves the panel undescribed. Captions the model
+// gives back blank are written empty.
+TEST_F(PanelAIJobsTest, ADescriptionOrCaptionInWhichNothingReadsIsNone)
+{
+    const QList<testsupport::BlankText> blanks = testsupport::blankTexts();
+    QList<PreviewSlot*> panels;
+    for (qsizetype i = 0; i < blanks.size(); ++i)
+        panels << addPanel(QStringLiteral("en-US"), i, testsupport::pngBytes(), QStringLiteral("Old %1").arg(i),
+                           blanks[i].text);
+    ctx().save();
+    qsizetype described = 0;
+    fake.answerChats([&](const fake::CapturedChat& chat) -> std::optional<fake::Reply> {
+        if (!chat.user().contains(QStringLiteral("What is on this screen?")))
+            return std::nullopt;
+        // Every other screenshot is described as nothing that reads.
+        const qsizetype i = described++;
+        return fake::FakeOpenRouter::chatReply(
+            ChatAnswer(i % 2 == 0 ? blanks[i].text : QStringLiteral("Shows %1.").arg(i)));
+    });
+    QList<QPair<QString, QString>> captions;
+    for (const testsupport::BlankText& blank : blanks)
+        captions.append({blank.text, QStringLiteral("  ") + blank.text});
+    fake.setDefaultChatAnswer(ChatAnswer(paneltest::captionsJson(captions)));
+
+    run(headlines(QStringLiteral("en-US")));
+    EXPECT_FALSE(jobs->aiError(app->ascId()));
+    EXPECT_EQ(described, blanks.size());
+    ASSERT_EQ(fake.chats().size(), blanks.size() + 1);
+    QStringList expected;
+    for (qsizetype i = 0; i < blanks.size(); ++i) {
+        SCOPED_TRACE(blanks[i].name);
+        expected << QStringLiteral("%1. %2").arg(i + 1).arg(i % 2 == 0 ? QStringLiteral("Screen %1").arg(i + 1)
+                                                                       : QStringLiteral("Shows %1.").arg(i));
+        EXPECT_EQ(panels[i]->aiDescription(), i % 2 == 0 ? QString() : QStringLiteral("Shows %1.").arg(i));
+        EXPECT_EQ(panels[i]->headline(), QString());
+        EXPECT_EQ(panels[i]->subheadline(), QString());
+    }
+    const QString prompt = fake.chats().last().user();
+    EXPECT_TRUE(prompt.contains(QStringLiteral("Panels (in gallery order):\n") + expected.join(u'\n') + u'\n'))
+        << prompt.toStdString();
 }
 
 TEST_F(PanelAIJobsTest, FewerCaptionsThanPanelsWriteNothingAndSaySo)

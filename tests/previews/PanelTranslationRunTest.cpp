@@ -2,6 +2,7 @@
 
 #include "PanelAIFixture.h"
 #include "previews/PanelCopies.h"
+#include "support/BlankTexts.h"
 #include "support/TestImages.h"
 
 #include <QSignalSpy>
@@ -191,6 +192,80 @@ TEST_F(PanelTranslationRunTest, OverwriteDecidesOnlyTheCaptionsOfExistingPanels)
         EXPECT_EQ(target->sourceImageData(), source[0]->sourceImageData());
         EXPECT_EQ(target->backgroundHex(), source[0]->backgroundHex());
         EXPECT_EQ(target->aiDescription(), QStringLiteral("Own description"));
+    }
+}
+
+// Blank source headlines were sent as they were, and with "Overwrite existing panels" on the replies were written
+// over the target's real captions ("Gezeiten" became the model's reply). A source caption in which nothing reads
+// translates into nothing: it is sent empty and leaves the target's caption as it is, overwriting or not, and a
+// target caption in which nothing reads is an empty one, which a translation fills.
+TEST_F(PanelTranslationRunTest, ABlankSourceCaptionTranslatesIntoNothingOverwritingOrNot)
+{
+    const QList<testsupport::BlankText> blanks = testsupport::blankTexts();
+    QList<QPair<QString, QString>> replies;
+    for (qsizetype i = 0; i < blanks.size(); ++i)
+        replies.append({QStringLiteral("Antwort %1").arg(i), QStringLiteral("Antwort unten %1").arg(i)});
+    answer(QStringLiteral("de-DE"), ChatAnswer(paneltest::captionsJson(replies)));
+    answer(QStringLiteral("fr-FR"), ChatAnswer(paneltest::captionsJson(replies)));
+    for (const bool overwrite : {true, false}) {
+        SCOPED_TRACE(overwrite ? "overwriting" : "not overwriting");
+        for (PreviewSlot* panel : ctx().fetch<PreviewSlot>())
+            ctx().remove(panel);
+        for (qsizetype i = 0; i < blanks.size(); ++i) {
+            PreviewSlot* source = addPanel(QStringLiteral("en-US"), i, testsupport::pngBytes(), blanks[i].text);
+            source->setSubheadline(QStringLiteral("Sub %1").arg(i));
+            PreviewSlot* german = addPanel(QStringLiteral("de-DE"), i, {}, QStringLiteral("Gezeiten %1").arg(i));
+            german->setSubheadline(blanks[i].text);
+        }
+        ctx().save();
+        const qsizetype chatsBefore = fake.chats().size();
+        auto translation = newRun();
+        translation->setOverwriteExisting(overwrite);
+
+        run(translation->run({QStringLiteral("de-DE"), QStringLiteral("fr-FR")}));
+        EXPECT_EQ(outcomes.mid(outcomes.size() - 2), (QStringList{"de-DE: ok", "fr-FR: ok"}));
+        ASSERT_EQ(fake.chats().size(), chatsBefore + 2);
+        const QString prompt = fake.chats()[chatsBefore].user();
+        for (qsizetype i = 0; i < blanks.size(); ++i) {
+            SCOPED_TRACE(blanks[i].name);
+            const QString line = QStringLiteral("\n%1. headline: \"\"  subheadline: \"Sub %2\"\n").arg(i + 1).arg(i);
+            EXPECT_TRUE(prompt.contains(line));
+            const PreviewSlot* german = gallery(QStringLiteral("de-DE"))[i];
+            EXPECT_EQ(german->headline(), QStringLiteral("Gezeiten %1").arg(i));
+            EXPECT_EQ(german->subheadline(), QStringLiteral("Antwort unten %1").arg(i));
+            EXPECT_EQ(german->sourceImageData(), testsupport::pngBytes());
+            const PreviewSlot* french = gallery(QStringLiteral("fr-FR"))[i];
+            EXPECT_EQ(french->headline(), QString());
+            EXPECT_EQ(french->subheadline(), QStringLiteral("Antwort unten %1").arg(i));
+        }
+    }
+}
+
+// A gallery none of whose captions reads has nothing to translate: nothing is asked, and the panels are copied
+// with the targets' captions kept and the new panels' empty.
+TEST_F(PanelTranslationRunTest, PanelsWithoutACaptionThatReadsAreCopiedWithoutAsking)
+{
+    const QList<testsupport::BlankText> blanks = testsupport::blankTexts();
+    for (qsizetype i = 0; i < blanks.size(); ++i) {
+        PreviewSlot* source = addPanel(QStringLiteral("en-US"), i, testsupport::pngBytes(), blanks[i].text);
+        source->setSubheadline(i % 2 == 0 ? blanks[i].text : QString());
+    }
+    PreviewSlot* german = addPanel(QStringLiteral("de-DE"), 0, {}, QStringLiteral("Gezeiten"));
+    german->setSubheadline(QStringLiteral("Bei Ebbe"));
+    ctx().save();
+    auto translation = newRun();
+
+    run(translation->run({QStringLiteral("de-DE")}));
+    EXPECT_EQ(outcomes, QStringList{"de-DE: ok"});
+    EXPECT_TRUE(fake.requests().isEmpty());
+    EXPECT_EQ(german->headline(), QStringLiteral("Gezeiten"));
+    EXPECT_EQ(german->subheadline(), QStringLiteral("Bei Ebbe"));
+    EXPECT_EQ(german->sourceImageData(), testsupport::pngBytes());
+    const QList<PreviewSlot*> made = gallery(QStringLiteral("de-DE"));
+    ASSERT_EQ(made.size(), blanks.size());
+    for (const PreviewSlot* panel : made.mid(1)) {
+        EXPECT_EQ(panel->headline(), QString());
+        EXPECT_EQ(panel->subheadline(), QString());
     }
 }
 

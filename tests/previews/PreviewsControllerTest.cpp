@@ -3,6 +3,7 @@
 #include "previews/PanelEdits.h"
 #include "previews/PreviewsController.h"
 #include "previews/ScreenshotImport.h"
+#include "support/BlankTexts.h"
 #include "support/StoreFixture.h"
 #include "support/TestImages.h"
 #include "support/Wait.h"
@@ -586,18 +587,26 @@ TEST_F(PreviewsControllerTest, GalleryRowsSayWhatAPanelStillMisses)
         {"", "", "Untitled panel", "Missing headline + description",
          "Untitled panel. Missing headline + description."},
         {"Scan", "A list of receipts", "Scan", std::nullopt, "Scan"},
-        {"   ", "A list", "   ", "Missing headline", "Missing headline."},
+        // A headline or description in which nothing reads is none: the row names no invisible title.
+        {"   ", "A list", "Untitled panel", "Missing headline", "Untitled panel. Missing headline."},
         {"Scan", " \n", "Scan", "Missing description", "Scan. Missing description."},
     };
-    for (const Case& test : cases) {
+    QList<Case> all(std::cbegin(cases), std::cend(cases));
+    for (const testsupport::BlankText& blank : testsupport::blankTexts()) {
+        all.append({blank.text, "A list", "Untitled panel", "Missing headline", "Untitled panel. Missing headline."});
+        all.append({"Scan", blank.text, "Scan", "Missing description", "Scan. Missing description."});
+    }
+    for (const Case& test : all) {
+        SCOPED_TRACE((test.headline + u'|' + test.description).toStdString());
         PreviewSlot* slot = addPanel(ctx(), "app-1", "en-US", 0, test.headline);
         slot->setAiDescription(test.description);
         EXPECT_EQ(GalleryRowText::title(*slot), test.title);
-        EXPECT_EQ(GalleryRowText::missingHint(*slot), test.hint) << test.title.toStdString();
+        EXPECT_EQ(GalleryRowText::titleIsPlaceholder(*slot), test.title == "Untitled panel");
+        EXPECT_EQ(GalleryRowText::missingHint(*slot), test.hint);
         EXPECT_EQ(GalleryRowText::accessibilityText(*slot), test.accessible);
+        const bool undescribed = test.hint && test.hint->contains("description");
         EXPECT_EQ(GalleryRowText::description(*slot),
-                  test.description.isEmpty() ? "No AI description yet — click Describe in the editor"
-                                             : test.description);
+                  undescribed ? "No AI description yet — click Describe in the editor" : test.description);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "settings/AscCredentialsSection.h"
 #include "settings/CredentialsFixture.h"
 #include "settings/PlayAccountSection.h"
+#include "support/BlankTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,7 @@ protected:
 
 TEST_F(KeyFilesTest, TakesKeyFilesAndRefusesWhatIsNoKeyFile)
 {
-    const FileCase cases[] = {
+    QList<FileCase> cases{
         {Section::appStore, Via::pick, "AuthKey_A1.p8", kText, ""},
         {Section::appStore, Via::drop, "AuthKey_A1.P8", kText, ""},
         {Section::appStore, Via::drop, "key.pem", kText,
@@ -89,6 +90,17 @@ TEST_F(KeyFilesTest, TakesKeyFilesAndRefusesWhatIsNoKeyFile)
          "Couldn't read this file. Make sure it's the JSON key downloaded from Google Cloud Console — not an HTML "
          "page or screenshot."},
     };
+    // A file with nothing in it that reads (empty, or white space and invisible characters) holds no key: chosen or
+    // dropped, it is refused as the section refuses a file it cannot read, and the earlier key stays.
+    QList<testsupport::BlankText> blanks = testsupport::blankTexts();
+    blanks.append({"an empty file", QString()});
+    for (const testsupport::BlankText& blank : blanks) {
+        const QByteArray bytes = blank.text.toUtf8();
+        for (const FileCase& read : {cases[6], cases[4], cases[13]})  // .p8 picked and dropped, .json picked
+            cases.append({read.section, read.via, read.fileName, bytes, read.message});
+        cases.append({Section::play, Via::drop, "key.json", bytes,
+                      "Couldn't read JSON: The file “key.json” holds no key: nothing in it reads."});
+    }
     for (const FileCase& c : cases) {
         make();
         // A key from earlier, which a refused file must leave as it was.

@@ -2,6 +2,7 @@
 
 #include "platform/prefs/PrefKeys.h"
 #include "settings/CredentialsFixture.h"
+#include "support/BlankTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +123,42 @@ TEST_F(OpenRouterKeySectionTest, TestConnectionChecksTheStoredKeyOnly)
     EXPECT_EQ(section().verifiedAt(), now);
     EXPECT_TRUE(told.isEmpty());
     ASSERT_TRUE(settles([&] { return section().isVerifying(); }));
+}
+
+// A key of invisible characters ("\u200b\u3164") could be saved: it was stored over the working key, announced, and
+// sent with every AI request (401). Such a key is no key: the section offers no save and saves nothing, and a key
+// stored so by an earlier version is never sent.
+TEST_F(OpenRouterKeySectionTest, AKeyInWhichNothingReadsIsNeitherSavedNorSent)
+{
+    QList<testsupport::BlankText> blanks = testsupport::blankTexts();
+    blanks.append({"zero-width space and Hangul filler", QStringLiteral(u"\u200B\u3164")});
+    store(QStringLiteral("sk-or-v1-good"), KeychainStore::Key::openRouterApiKey);
+    for (const testsupport::BlankText& blank : blanks) {
+        SCOPED_TRACE(blank.name);
+        make();
+        section().setKey(blank.text);
+        EXPECT_FALSE(section().canSave());
+        EXPECT_EQ(section().disabledReason(), "Paste your OpenRouter key to save.");
+        EXPECT_EQ(section().saveHelp(), "Paste your OpenRouter API key above to enable saving.");
+        EXPECT_EQ(section().keyWarning(), std::nullopt);
+        EXPECT_FALSE(section().keyMatchesStored());
+        save();
+        EXPECT_TRUE(section().status().isIdle());
+        EXPECT_EQ(stored(KeychainStore::Key::openRouterApiKey), "sk-or-v1-good");
+    }
+    EXPECT_TRUE(told.isEmpty());
+    EXPECT_TRUE(openRouter.requests().isEmpty());
+
+    for (const testsupport::BlankText& blank : blanks) {
+        SCOPED_TRACE(blank.name);
+        store(blank.text, KeychainStore::Key::openRouterApiKey);
+        make();
+        controller->loadSavedCredentials();
+        run(section().testConnection());
+        ASSERT_TRUE(settles([&] { return section().isVerifying(); }));
+        EXPECT_EQ(section().status(), Status::error("OpenRouter API key missing. Add it in Settings."));
+    }
+    EXPECT_TRUE(openRouter.requests().isEmpty());
 }
 
 } // namespace

@@ -106,15 +106,15 @@ QStringList parseVariants(const QString& reply, AIField field)
     if (aifield::sizeClass(field) == AIFieldSize::longText) {
         for (const QString& piece : trimmed.split(QStringLiteral("---VARIANT---"))) {
             const QString variant = ai::draftText(target, text::trimWhitespace(piece));
-            if (!text::isBlank(variant))
+            if (!listingfield::isBlank(target, variant))
                 variants << variant;
         }
         return variants;
     }
     for (const QString& line : splitVariantLines(trimmed)) {
-        // A line that fits to nothing (only punctuation, only commas) is no variant.
+        // A line that fits to nothing (only punctuation, only commas, keywords in which nothing reads) is no variant.
         const QString fitted = ai::fitToField(field, ai::draftText(target, line));
-        if (!text::isBlank(fitted))
+        if (!listingfield::isBlank(target, fitted))
             variants << fitted;
     }
     return variants;

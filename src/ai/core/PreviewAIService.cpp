@@ -53,7 +53,8 @@ QCoro::Task<std::optional<QString>> PreviewAIService::describeScreenshot(QByteAr
     const std::optional<QString> reply = co_await send(task, model, std::move(messages), 250, false, 0.3);
     if (!reply)
         co_return std::nullopt;
-    co_return text::trimWhitespace(*reply);
+    // A reply in which nothing reads describes nothing: the panel stays undescribed.
+    co_return text::emptyIfBlank(text::trimWhitespace(*reply));
 }
 
 QCoro::Task<QList<HeadlineResult>> PreviewAIService::writeHeadlines(QStringList descriptions, QString locale,
@@ -86,6 +87,17 @@ QCoro::Task<QList<HeadlineResult>> PreviewAIService::translateHeadlines(QList<He
     const qsizetype n = captions.size();
     if (n == 0)
         co_return {};
+    // A caption in which nothing reads translates into nothing: it is sent empty, and whatever the model wrote for
+    // it comes back empty. Captions none of which reads are not sent at all.
+    bool anyText = false;
+    for (HeadlineResult& caption : captions) {
+        caption = {text::emptyIfBlank(caption.headline), text::emptyIfBlank(caption.subheadline)};
+        anyText = anyText || !caption.headline.isEmpty() || !caption.subheadline.isEmpty();
+    }
+    if (!anyText) {
+        setPhase(Done{});
+        co_return QList<HeadlineResult>(n);
+    }
     const QString task = tr("Translating panels → %1").arg(targetLocale);
     setPhase(Running{task});
     using Part = ChatMessageMM::Part;
@@ -96,7 +108,14 @@ QCoro::Task<QList<HeadlineResult>> PreviewAIService::translateHeadlines(QList<He
     };
     const std::optional<QString> reply = co_await send(task, model, std::move(messages),
                                                        previewprompts::batchMaxTokens(n), true, temperature, cancel);
-    co_return reply ? readCaptions(task, model, *reply, n) : QList<HeadlineResult>();
+    QList<HeadlineResult> results = reply ? readCaptions(task, model, *reply, n) : QList<HeadlineResult>();
+    for (qsizetype i = 0; i < results.size(); ++i) {
+        if (captions[i].headline.isEmpty())
+            results[i].headline.clear();
+        if (captions[i].subheadline.isEmpty())
+            results[i].subheadline.clear();
+    }
+    co_return results;
 }
 
 QList<HeadlineResult> PreviewAIService::readCaptions(const QString& task, const QString& model, const QString& reply,

@@ -47,14 +47,16 @@ public:
 
     const Phase& phase() const { return m_phase; }
 
-    // One to three sentences on what the screenshot shows (running "Analyzing screenshot"), trimmed; nothing on
-    // failure. The bytes go as given, labelled `mimeType`.
+    // One to three sentences on what the screenshot shows (running "Analyzing screenshot"), trimmed, and empty when
+    // nothing in the reply reads; nothing on failure. The bytes go as given, labelled `mimeType`.
     QCoro::Task<std::optional<QString>> describeScreenshot(QByteArray image, QString mimeType, AppRecord* app,
                                                            QString model);
     // One caption per description at most, in order. No descriptions: empty at once, phase untouched.
     QCoro::Task<QList<HeadlineResult>> writeHeadlines(QStringList descriptions, QString locale, AppRecord* app,
                                                       Localization* localization, QString model, double temperature);
-    // The captions translated into `targetLocale`, at most one per caption. No captions: empty at once. A cancelled
+    // The captions translated into `targetLocale`, at most one per caption. No captions: empty at once. A caption
+    // text in which nothing reads (text::isBlank) translates into nothing: it is sent empty and comes back empty;
+    // when no caption holds text, nothing is asked and every caption comes back empty (phase Done). A cancelled
     // `cancel` aborts the request: nothing comes back, and the phase goes back to idle.
     QCoro::Task<QList<HeadlineResult>> translateHeadlines(QList<HeadlineResult> captions, QString sourceLocale,
                                                           QString targetLocale, AppRecord* app, QString model,

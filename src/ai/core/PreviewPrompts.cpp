@@ -18,9 +18,10 @@ QString lines(const QStringList& parts)
     return parts.join(u'\n');
 }
 
+// A caption of the reply, trimmed; one in which nothing reads is an empty caption.
 QString trimmedString(const QJsonValue& value)
 {
-    return value.isString() ? text::trimWhitespace(value.toString()) : QString();
+    return value.isString() ? text::emptyIfBlank(text::trimWhitespace(value.toString())) : QString();
 }
 
 } // namespace

@@ -8,7 +8,8 @@ class AppRecord;
 class Localization;
 
 // The caption of one screenshot panel as the model writes or translates it: both texts trimmed of white space
-// and line breaks, each empty when the reply gave none. A list of them is in gallery order.
+// and line breaks, each empty when the reply gave none or one in which nothing reads. A list of them is in
+// gallery order.
 struct HeadlineResult {
     QString headline;
     QString subheadline;

@@ -307,7 +307,7 @@ void AISuggestButton::Popover::render()
     m_spinner->setVisible(b.isRunning());
 
     // As the store has it: a current text in which nothing reads is none.
-    const QString current = listingfield::sentText(aifield::listingField(b.field()), b.currentValue());
+    const QString current = b.countedText(b.currentValue());
     m_current->setVisible(!current.isEmpty());
     m_currentCounter->setCounts(current.size(), b.limit(), text::graphemeCount(current));
     m_currentText->setText(current);
@@ -362,7 +362,8 @@ QWidget* AISuggestButton::Popover::variantRow(int index, const AIVariant& varian
     const AISuggestButton& b = m_button;
     const QString name = aifield::rawValue(b.field());
     const bool over = b.isOver(variant.text);
-    const qsizetype length = variant.text.size();
+    const QString counted = b.countedText(variant.text);
+    const qsizetype length = counted.size();
     auto* row = new TintedPanel({std::nullopt, 1.0, ColorRole::Red, over ? 0.5 : 0.0, 6}, parent);
     row->setObjectName(QStringLiteral("variantRow"));
     row->setProperty("over", over);
@@ -399,7 +400,7 @@ QWidget* AISuggestButton::Popover::variantRow(int index, const AIVariant& varian
         cap->setAccessibleName(QString());
         right->addWidget(cap, 0, Qt::AlignHCenter);
     }
-    auto* counter = new CharacterCounter(length, b.limit(), text::graphemeCount(variant.text), row);
+    auto* counter = new CharacterCounter(length, b.limit(), text::graphemeCount(counted), row);
     counter->setObjectName(QStringLiteral("variantCounter"));
     right->addWidget(counter, 0, Qt::AlignHCenter);
     auto* use = new QPushButton(tr("Use"), row);
@@ -448,9 +449,14 @@ int AISuggestButton::limit() const
     return int(budget::limit(aifield::listingField(m_field)));
 }
 
+QString AISuggestButton::countedText(const QString& text) const
+{
+    return listingfield::sentText(aifield::listingField(m_field), text);
+}
+
 bool AISuggestButton::isOver(const QString& text) const
 {
-    return text.size() > limit();
+    return countedText(text).size() > limit();
 }
 
 AIService* AISuggestButton::service() const

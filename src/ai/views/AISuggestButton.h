@@ -43,6 +43,9 @@ public:
     QString heading() const;
     // The field's budget in UTF-16 units.
     int limit() const;
+    // `text` as the field's counters count it, the popover's and the editor's alike: as the store gets it
+    // (listingfield::sentText), so a text in which nothing reads counts nothing.
+    QString countedText(const QString& text) const;
     bool isOver(const QString& text) const;
     AIService* service() const;
     // The model the next run asks: the settings' default as stored, the fallback without settings.

@@ -3,6 +3,7 @@
 #include "clients/itunes/KeywordEstimates.h"
 #include "clients/itunes/KeywordProviderError.h"
 #include "clients/itunes/SearchLanguage.h"
+#include "clients/itunes/StorefrontCountry.h"
 #include "platform/system/Origins.h"
 #include "platform/text/ShownText.h"
 #include "platform/text/Text.h"
@@ -59,6 +60,15 @@ std::optional<QString> boundedAddress(const std::optional<QString>& address)
     return address && address->size() <= kLongestAddress ? address : std::nullopt;
 }
 
+// The storefront a request names. A country in which nothing reads would be sent as it is and searched as some
+// other storefront, or none; such a request is refused before it is sent.
+QPair<QString, QString> countryParameter(const QString& country)
+{
+    if (storefrontCode(country).isEmpty())
+        throw KeywordProviderError::noCountry();
+    return {QStringLiteral("country"), country};
+}
+
 } // namespace
 
 ITunesSearchProvider::ITunesSearchProvider(QNetworkAccessManager* network, qint64 searchLimit, Clock now)
@@ -98,7 +108,7 @@ QCoro::Task<std::optional<AppLookupResult>> ITunesSearchProvider::lookupApp(QStr
     // Built apart from the co_await: g++ 12 cannot take this braced list inside a coroutine's await.
     Query query;
     query.append({QStringLiteral("bundleId"), bundleId});
-    query.append({QStringLiteral("country"), country});
+    query.append(countryParameter(country));
     const ITunesSearchResponse response = co_await fetch(QStringLiteral("/lookup"), std::move(query),
                                                          QNetworkRequest::PreferNetwork, std::move(cancel));
     // The results decide, not "resultCount", which is only the store's own statement of their number.
@@ -114,7 +124,7 @@ QCoro::Task<KeywordScanResult> ITunesSearchProvider::scan(QString term, QString 
     Query query;
     query.append({QStringLiteral("term"), term});
     query.append({QStringLiteral("entity"), QStringLiteral("software")});
-    query.append({QStringLiteral("country"), country});
+    query.append(countryParameter(country));
     query.append({QStringLiteral("limit"), QString::number(m_searchLimit)});
     query.append({QStringLiteral("lang"), searchLanguage(country)});
     const ITunesSearchResponse response =
@@ -127,7 +137,7 @@ QCoro::Task<QStringList> ITunesSearchProvider::searchTitles(QString term, QStrin
     Query query;
     query.append({QStringLiteral("term"), term});
     query.append({QStringLiteral("entity"), QStringLiteral("software")});
-    query.append({QStringLiteral("country"), country});
+    query.append(countryParameter(country));
     query.append({QStringLiteral("limit"), QString::number(kTitleLimit)});
     const ITunesSearchResponse response =
         co_await fetch(QStringLiteral("/search"), std::move(query), QNetworkRequest::AlwaysNetwork, std::move(cancel));

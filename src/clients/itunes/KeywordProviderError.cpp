@@ -26,12 +26,18 @@ KeywordProviderError KeywordProviderError::httpStatus(int status)
     return {Kind::Http, status, {}};
 }
 
+KeywordProviderError KeywordProviderError::noCountry()
+{
+    return {Kind::NoCountry, 0, {}};
+}
+
 QString KeywordProviderError::description() const
 {
     switch (m_kind) {
     case Kind::Transport: return QStringLiteral("Network: ") + m_detail;
     case Kind::Decoding: return QStringLiteral("Decoding: ") + m_detail;
     case Kind::Http: return QStringLiteral("HTTP ") + QString::number(m_status);
+    case Kind::NoCountry: return QStringLiteral("No storefront country to search in.");
     }
     return {};
 }

@@ -1,5 +1,7 @@
 #include "clients/itunes/StorefrontCountry.h"
 
+#include "platform/text/Text.h"
+
 #include <QHash>
 #include <QStringList>
 
@@ -50,7 +52,12 @@ QString countryForLocale(const QString& locale)
     }
     // Only the second subtag is ever a region; a script there says nothing about the country, and a third
     // subtag is not looked at.
-    return isScriptSubtag(second) ? usualCountry(language) : second;
+    return isScriptSubtag(second) || storefrontCode(second).isEmpty() ? usualCountry(language) : second;
+}
+
+QString storefrontCode(const QString& code)
+{
+    return text::emptyIfBlank(text::trimSpaces(code).toLower());
 }
 
 } // namespace keywords

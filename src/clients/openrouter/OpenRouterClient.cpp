@@ -45,7 +45,8 @@ QString OpenRouterClient::baseUrl()
 QString OpenRouterClient::readKey() const
 {
     const std::optional<QString> key = m_keyProvider ? m_keyProvider() : std::nullopt;
-    if (!key || key->isEmpty())
+    // A stored key in which nothing reads (invisible characters pasted by mistake) is no key at all.
+    if (!key || text::isBlank(*key))
         throw OpenRouterError::missingKey();
     // A pasted key that ends in a line break would otherwise end the header early.
     if (text::containsControlCharacter(*key))

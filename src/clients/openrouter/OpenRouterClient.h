@@ -24,7 +24,7 @@ class QNetworkAccessManager;
 // token throws http::Cancelled once it is cancelled: the request under way is aborted, which is no failure.
 class OpenRouterClient {
 public:
-    // Called once at the start of every call; nothing (or the empty text) means "no key stored".
+    // Called once at the start of every call; nothing, or a text in which nothing reads, means "no key stored".
     using KeyProvider = std::function<std::optional<QString>()>;
 
     explicit OpenRouterClient(QNetworkAccessManager* network, KeyProvider keyProvider = defaultKeyProvider());

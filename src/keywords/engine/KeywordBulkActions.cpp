@@ -16,10 +16,11 @@ constexpr qsizetype kCountryLetters = 2;
 
 QString normalizeCountryInput(const QString& typed)
 {
-    // Code points, not UTF-16 units, so a letter outside the basic plane is kept or dropped whole.
+    // Code points, not UTF-16 units, so a letter outside the basic plane is kept or dropped whole. A letter in
+    // which nothing reads (the Hangul fillers are letters) names no country.
     QList<char32_t> kept;
     for (const char32_t c : typed.toLower().toUcs4()) {
-        if (QChar::isLetter(c))
+        if (QChar::isLetter(c) && !text::isBlank(QString::fromUcs4(&c, 1)))
             kept.append(c);
         if (kept.size() == kCountryLetters)
             break;
@@ -29,7 +30,7 @@ QString normalizeCountryInput(const QString& typed)
 
 QString submittedCountry(const QString& field)
 {
-    const QString country = text::trimSpaces(field).toLower();
+    const QString country = storefrontCode(field);
     return country.isEmpty() ? QStringLiteral("us") : country;
 }
 
@@ -46,7 +47,7 @@ QString prefillCountry(const AppRecord& app, const AppSettings* settings)
     const QString fromLocale = countryForLocale(app.primaryLocale());
     if (!fromLocale.isEmpty())
         return fromLocale;
-    if (settings && !settings->defaultCountry().isEmpty())
+    if (settings && !storefrontCode(settings->defaultCountry()).isEmpty())
         return settings->defaultCountry();
     return QStringLiteral("us");
 }
@@ -81,7 +82,7 @@ bool applyTagToSelection(const QList<Keyword*>& keywords, const QString& tag)
 
 bool applyCountryToSelection(const QList<Keyword*>& keywords, const QString& code)
 {
-    const QString country = text::trimSpaces(code).toLower();
+    const QString country = storefrontCode(code);
     if (country.isEmpty())
         return false;
     for (Keyword* keyword : keywords)

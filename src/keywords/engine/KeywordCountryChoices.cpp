@@ -1,5 +1,6 @@
 #include "keywords/engine/KeywordCountryChoices.h"
 
+#include "clients/itunes/StorefrontCountry.h"
 #include "platform/text/LocaleFlag.h"
 
 #include <QCoreApplication>
@@ -76,7 +77,8 @@ QList<Choice> pickerItems(const QString& current)
     const bool listed = std::any_of(choices.cbegin(), choices.cend(),
                                     [&current](const Choice& choice) { return choice.code == current; });
     QList<Choice> items;
-    if (!current.isEmpty() && !listed)
+    // A value in which nothing reads names no storefront: it shows as no value, never as an invisible item.
+    if (!keywords::storefrontCode(current).isEmpty() && !listed)
         items.append({current, QCoreApplication::translate("KeywordCountryChoices", "%1 — current").arg(current)});
     items.append(choices);
     return items;

@@ -16,9 +16,9 @@ struct Choice {
 // The 36 storefronts in their fixed order, United States first.
 const QList<Choice>& keywordCountryChoices();
 
-// A picker's items for `current`: first, only when it is not empty and is none of the codes (compared
-// exactly, so "US" is not "us"), the value itself marked "— current", selecting that same value; then every
-// storefront in order.
+// A picker's items for `current`: first, only when it names a storefront (keywords::storefrontCode) and is none
+// of the codes (compared exactly, so "US" is not "us"), the value itself marked "— current", selecting that same
+// value; then every storefront in order.
 QList<Choice> pickerItems(const QString& current);
 
 } // namespace countrychoices

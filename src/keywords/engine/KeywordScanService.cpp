@@ -1,6 +1,7 @@
 #include "keywords/engine/KeywordScanService.h"
 
 #include "clients/itunes/KeywordProviderError.h"
+#include "clients/itunes/StorefrontCountry.h"
 #include "keywords/engine/AppScanSlots.h"
 #include "keywords/engine/Publish.h"
 #include "model/ModelContext.h"
@@ -11,6 +12,7 @@
 #include "model/records/KeywordRank.h"
 #include "platform/http/Cancel.h"
 #include "platform/system/Log.h"
+#include "platform/text/Text.h"
 #include "sync/FailureText.h"
 
 #include <QPointer>
@@ -112,9 +114,11 @@ QCoro::Task<bool> KeywordScanService::scan(QList<Keyword*> keywords, AppRecord* 
     if (!trackId) {
         setPhase(KeywordScanPhase::Running{0, total, tr("Resolving app\u2026")});
         const QString bundleId = app->bundleId();
-        // One look-up, in the first keyword's country, whatever countries the others have.
-        const auto first = std::find_if(keywords.cbegin(), keywords.cend(),
-                                        [app](const Keyword* k) { return stillScanned(k, app); });
+        // One look-up, in the first keyword's country, whatever countries the others have; a keyword whose country
+        // names no storefront cannot be searched, so it does not choose the look-up's either.
+        const auto first = std::find_if(keywords.cbegin(), keywords.cend(), [app](const Keyword* k) {
+            return stillScanned(k, app) && !keywords::storefrontCode(k->country()).isEmpty();
+        });
         const QString country = (first != keywords.cend() ? *first : keywords.front())->country();
         std::optional<keywords::AppLookupResult> found;
         try {
@@ -179,7 +183,7 @@ QCoro::Task<bool> KeywordScanService::scan(QList<Keyword*> keywords, AppRecord* 
             reason = failuretext::of(std::current_exception(), tr("The search failed."));
         }
         if (stillScanned(keyword, app)) {
-            failures.append(tr("'%1' (%2): %3").arg(term, country, reason));
+            failures.append(tr("'%1' (%2): %3").arg(term, text::quotedCharacters(country), reason));
             failed.append(keyword);
         }
     }

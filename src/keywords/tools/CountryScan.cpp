@@ -1,5 +1,6 @@
 #include "keywords/tools/CountryScan.h"
 
+#include "clients/itunes/StorefrontCountry.h"
 #include "keywords/engine/AppScanSlots.h"
 #include "keywords/engine/KeywordScanService.h"
 #include "keywords/suggestions/SuggestionRules.h"
@@ -80,8 +81,11 @@ QList<Keyword*> seedKeywords(const AppRecord& app, Scope scope)
 QSet<QString> preselection(const AppRecord& app)
 {
     QSet<QString> codes;
-    for (const Keyword* keyword : app.keywords())
-        codes.insert(keyword->country().toLower());
+    for (const Keyword* keyword : app.keywords()) {
+        // A country in which nothing reads names no storefront to clone into or scan in.
+        if (!keywords::storefrontCode(keyword->country()).isEmpty())
+            codes.insert(keyword->country().toLower());
+    }
     codes.remove(QStringLiteral("us"));
     return codes;
 }

@@ -41,7 +41,7 @@ bool presetSelected(const Preset& preset, const QSet<QString>& selection);
 enum class Scope { favoritesOnly, allKeywords };
 // Every keyword of the app (any country) in stored order, or only the favourites; not de-duplicated.
 QList<Keyword*> seedKeywords(const AppRecord& app, Scope scope);
-// The countries the app tracks keywords in, lower-cased, minus "us".
+// The countries the app tracks keywords in, lower-cased, minus "us" and any that names no storefront.
 QSet<QString> preselection(const AppRecord& app);
 // "3 keywords × 2 countries = 6 scans · ~9s"; the estimate counts 1.5 s a scan, in minutes past 59 s.
 QString summaryText(qsizetype seeds, qsizetype countries);

@@ -1,5 +1,6 @@
 #include "keywords/views/KeywordSelectionBar.h"
 
+#include "clients/itunes/StorefrontCountry.h"
 #include "keywords/engine/KeywordBulkActions.h"
 #include "keywords/engine/KeywordCountryChoices.h"
 #include "platform/prefs/PrefKeys.h"
@@ -183,7 +184,7 @@ void KeywordSelectionBar::setCountryTarget(const QString& code)
 {
     m_countryTarget = code;
     if (m_countryApply)
-        m_countryApply->setEnabled(!text::trimSpaces(code).isEmpty());
+        m_countryApply->setEnabled(!keywords::storefrontCode(code).isEmpty());
     if (m_customCountry && m_customCountry->text() != code)
         m_customCountry->setText(code);
     if (!m_countryPicker)
@@ -245,7 +246,7 @@ void KeywordSelectionBar::openCountryPopover()
 
     m_countryApply = addFooter(column, popup, [this, popup] {
         const QString code = m_countryTarget;
-        if (text::trimSpaces(code).isEmpty())
+        if (keywords::storefrontCode(code).isEmpty())
             return;
         popup->close();
         m_actions.onApplyCountry(code);

@@ -107,6 +107,13 @@ std::pair<char32_t, qsizetype> codePointAt(QStringView s, qsizetype at)
     return {unit, 1};
 }
 
+// "⟨U+200B⟩": a character named by its code point, where drawing it would show nothing.
+QString codePointMarker(char32_t c)
+{
+    return QChar(0x27E8) + QStringLiteral("U+") + QString::number(uint(c), 16).toUpper().rightJustified(4, u'0')
+        + QChar(0x27E9);
+}
+
 // Where the emoji tag sequence starting at `at` ends (just past its cancel tag), or `at` when none starts there.
 // Such a sequence is one picture, England's flag for one: a base emoji (with the emoji variation selector or a skin
 // tone after it), one or more tag characters U+E0020 to U+E007E, and the cancel tag U+E007F. Its tags are format
@@ -455,13 +462,21 @@ QString withVisibleMarkers(const QString& s)
     forEachCodePoint(view, [&](char32_t c, qsizetype at, qsizetype length) {
         if (drawsNothing(c, at)) {
             changed = true;
-            out += QChar(0x27E8) + QStringLiteral("U+") + QString::number(uint(c), 16).toUpper().rightJustified(4, u'0')
-                + QChar(0x27E9);
+            out += codePointMarker(c);
         } else {
             out.append(view.sliced(at, length));
         }
     });
     return changed ? out : s;
+}
+
+QString quotedCharacters(const QString& s)
+{
+    if (!isBlank(s))
+        return s;
+    QString out;
+    forEachCodePoint(QStringView(s), [&out](char32_t c, qsizetype, qsizetype) { out += codePointMarker(c); });
+    return out;
 }
 
 QString withoutIsolates(const QString& s)

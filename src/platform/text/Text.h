@@ -81,6 +81,9 @@ QString foldedLineBreaks(const QString& s);
 // the soft hyphen) except the two joiners that shape letters and emoji, the line and paragraph separators,
 // noncharacters and unpaired surrogates.
 QString withVisibleMarkers(const QString& s);
+// `s` as a message quotes it: itself, or when nothing in it reads (isBlank) each of its characters written as
+// withVisibleMarkers writes one ("⟨U+3164⟩"), so that a message never quotes what the reader cannot see.
+QString quotedCharacters(const QString& s);
 // `s` without the format characters (zero-width spaces, direction marks, the soft hyphen, the word joiner, the byte
 // order mark, stray tag characters) but those that draw with what they belong to: the two joiners that shape
 // letters and emoji, and the tags of an emoji tag sequence (a base emoji, tags U+E0020 to U+E007E, the cancel tag

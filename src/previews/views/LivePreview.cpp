@@ -2,6 +2,7 @@
 
 #include "model/RecordWatch.h"
 #include "model/records/PreviewSlot.h"
+#include "previews/GalleryRowText.h"
 #include "previews/PreviewsController.h"
 #include "previews/views/PanelCanvas.h"
 #include "ui/widgets/BusySpinner.h"
@@ -157,7 +158,7 @@ void LivePreview::render()
     m_task->setVisible(task.has_value());
     m_task->setText(task.value_or(QString()));
     m_task->setToolTip(m_task->text());
-    m_description->setVisible(!m_slot.aiDescription().isEmpty());
+    m_description->setVisible(GalleryRowText::hasText(m_slot.aiDescription()));
     m_descriptionText->setText(m_slot.aiDescription());
     const std::optional<QString>& error = m_controller.aiError();
     m_error->setVisible(error.has_value());

@@ -322,9 +322,8 @@ void SlotEditor::render()
     if (m_subheadline->text() != m_slot.subheadline())
         m_subheadline->setText(m_slot.subheadline());
     const qint64 subCount = paneledits::characterCount(m_slot.subheadline());
-    // Without a budget the counter shows nothing: an empty subheadline has none to show.
-    m_subheadlineCounter->setCounts(subCount, m_slot.subheadline().isEmpty() ? 0 : paneledits::kSubheadlineLimit,
-                                    subCount);
+    // Without a budget the counter shows nothing: an empty subheadline, or one in which nothing reads, has none.
+    m_subheadlineCounter->setCounts(subCount, subCount == 0 ? 0 : paneledits::kSubheadlineLimit, subCount);
 
     const PreviewLayout layout = paneledits::shownLayout(m_slot);
     for (QPushButton* b : m_layoutButtons)

@@ -191,7 +191,7 @@ QCoro::Task<QByteArray> AppleSalesReportProvider::fetchReport(SalesReportsClient
 QCoro::Task<RevenuePullResult> AppleSalesReportProvider::pull(QString appKey, QString appSku, QDate since, QDate until)
 {
     const std::optional<QString> vendorNumber = m_vendorNumber;
-    if (!vendorNumber || vendorNumber->isEmpty())
+    if (!vendorNumber || text::isBlank(*vendorNumber))
         throw RevenueProviderError::missingConfiguration(
             ProviderText::tr("Apple vendor number missing — add it in Settings → Revenue."));
     if (!m_credentials())

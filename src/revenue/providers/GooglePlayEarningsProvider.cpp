@@ -98,7 +98,7 @@ QCoro::Task<RevenuePullResult> GooglePlayEarningsProvider::pull(QString appKey, 
 {
     Q_UNUSED(appSku);
     const std::optional<QString> bucket = m_bucket;
-    if (!bucket || bucket->isEmpty())
+    if (!bucket || text::isBlank(*bucket))
         throw RevenueProviderError::missingConfiguration(
             EarningsText::tr("Google Play Cloud Storage bucket missing — add it in Settings → Revenue."));
 

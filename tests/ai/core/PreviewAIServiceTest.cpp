@@ -231,7 +231,8 @@ TEST_F(PreviewAIServiceTest, BatchRequestsAskForRoomForEveryPanel)
     const auto translated = run(service->translateHeadlines({{QStringLiteral("A"), QString()}}, QStringLiteral("en-US"),
                                                             QStringLiteral("de-DE"), app, QStringLiteral("test/model"),
                                                             0.4));
-    EXPECT_EQ(translated, (QList<HeadlineResult>{{QStringLiteral("Caption1"), QStringLiteral("Sub 1")}}));
+    // The source has no subheadline: what the model wrote for it translates nothing.
+    EXPECT_EQ(translated, (QList<HeadlineResult>{{QStringLiteral("Caption1"), QString()}}));
     EXPECT_EQ(phases, (QStringList{QStringLiteral("running: Translating panels → de-DE"), QStringLiteral("done")}));
     const QJsonObject body = fake.chats().back().body;
     EXPECT_EQ(body.value("max_tokens").toInt(), 400);

@@ -7,6 +7,7 @@
 #include "model/records/AppSettings.h"
 #include "model/records/Localization.h"
 #include "support/AtlasDraftFixture.h"
+#include "support/BlankTexts.h"
 #include "support/Click.h"
 #include "support/FakeOpenRouter.h"
 #include "support/InkRows.h"
@@ -16,6 +17,7 @@
 #include "support/StoreFixture.h"
 #include "support/Wait.h"
 #include "ui/widgets/Banner.h"
+#include "ui/widgets/CharacterCounter.h"
 #include "ui/widgets/ErrorLine.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/SymbolTextLabel.h"
@@ -225,6 +227,33 @@ TEST_F(AISuggestButtonTest, KeysThatNameNoVariantPassOn)
     EXPECT_EQ(de->keywords(), before);
     EXPECT_EQ(beeps, 0);
     EXPECT_EQ(acceptedSuggestions().size(), 0);
+}
+
+// The popover measured a variant by its raw characters while its "Currently" line counts as the editor does, as
+// the store gets the text. Both go by one measure: a text in which nothing reads counts nothing and is never over,
+// and a variant of keywords none of which reads is no variant.
+TEST_F(AISuggestButtonTest, AVariantIsCountedAsTheEditorCountsIt)
+{
+    de->setKeywords(testsupport::blankKeywordList());
+    make(AIField::keywords);
+    open();
+    EXPECT_FALSE(inPopover<QWidget>("currentValue")->isVisible());
+    generateWith({testsupport::blankKeywordList(), QStringLiteral("wandern,karte"),
+                  QStringLiteral(u"\u200B,\u034F, ,notizen")});
+    const QList<QWidget*> shown = rows();
+    ASSERT_EQ(shown.size(), 2);
+    const QString second = shown[1]->findChild<QLabel*>(QStringLiteral("variantText"))->text();
+    for (int i = 0; i < 2; ++i) {
+        const QString text = shown[i]->findChild<QLabel*>(QStringLiteral("variantText"))->text();
+        auto* counter = shown[i]->findChild<CharacterCounter*>(QStringLiteral("variantCounter"));
+        EXPECT_EQ(counter->look().text, QStringLiteral("%1/100").arg(text.size())) << text.toStdString();
+    }
+    EXPECT_EQ(shown[0]->findChild<QLabel*>(QStringLiteral("variantText"))->text(), QStringLiteral("wandern,karte"));
+    EXPECT_TRUE(second.endsWith(QStringLiteral("notizen"))) << second.toStdString();
+    for (const testsupport::BlankText& blank : testsupport::blankTexts()) {
+        const QString longBlank = blank.text.repeated(101);
+        EXPECT_FALSE(button->isOver(longBlank)) << blank.name;
+    }
 }
 
 TEST_F(AISuggestButtonTest, OnlyTheFourOverridableFieldsUseTheSettingsPrompt)

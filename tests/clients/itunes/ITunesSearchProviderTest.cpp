@@ -1,6 +1,7 @@
 #include "clients/itunes/ITunesSearchProvider.h"
 #include "clients/itunes/KeywordProviderError.h"
 #include "platform/http/SharedUrlCache.h"
+#include "support/BlankTexts.h"
 #include "support/FakeItunes.h"
 #include "support/Wait.h"
 
@@ -325,6 +326,26 @@ TEST_F(ITunesSearchProviderTest, AReScanReachesTheNetworkThoughTheAnswerIsCachea
     run(provider.searchTitles(QStringLiteral("notes"), QStringLiteral("us")));
     run(provider.searchTitles(QStringLiteral("notes"), QStringLiteral("us")));
     EXPECT_EQ(itunes.searches().size(), 4);
+}
+
+// A country in which nothing reads (a run of Hangul fillers pasted as a code) was sent as it is, percent-encoded,
+// and searched in no storefront the user meant. Every request that names a country refuses it before it is sent.
+TEST_F(ITunesSearchProviderTest, ARequestWithoutAStorefrontIsRefusedBeforeItIsSent)
+{
+    QList<testsupport::BlankText> blanks = testsupport::blankTexts();
+    blanks.append({"two Hangul fillers", QStringLiteral(u"\u3164\u3164")});
+    blanks.append({"nothing", QString()});
+    for (const testsupport::BlankText& blank : blanks) {
+        SCOPED_TRACE(blank.name);
+        const QString country = blank.text;
+        for (const KeywordProviderError& error :
+             {errorOf([&] { scan(QStringLiteral("notes"), country); }),
+              errorOf([&] { lookup(QStringLiteral("com.example.notes"), country); }),
+              errorOf([&] { run(provider.searchTitles(QStringLiteral("notes"), country)); })}) {
+            EXPECT_EQ(error.description(), QStringLiteral("No storefront country to search in."));
+        }
+    }
+    EXPECT_TRUE(itunes.server().requests().isEmpty());
 }
 
 } // namespace

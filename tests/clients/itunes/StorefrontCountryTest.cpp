@@ -1,5 +1,8 @@
 #include "clients/itunes/StorefrontCountry.h"
 
+#include "support/BlankTexts.h"
+#include "support/QStringPrinter.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -34,6 +37,18 @@ TEST(StorefrontCountryTest, MapsLocaleCodesToCountries)
         EXPECT_EQ(keywords::countryForLocale(QString::fromUtf8(c.locale)), QString::fromUtf8(c.country))
             << "locale \"" << c.locale << "\"";
     }
+}
+
+// A region subtag in which nothing reads names no storefront: the locale's country is its language's, as without
+// one, so a discovery or an import never searches in it.
+TEST(StorefrontCountryTest, ARegionInWhichNothingReadsLeavesTheCountryToTheLanguage)
+{
+    for (const testsupport::BlankText& blank : testsupport::blankTexts()) {
+        SCOPED_TRACE(blank.name);
+        EXPECT_EQ(keywords::countryForLocale(QStringLiteral("de-") + blank.text), QStringLiteral("de"));
+        EXPECT_EQ(keywords::countryForLocale(QStringLiteral("en_") + blank.text), QStringLiteral("us"));
+    }
+    EXPECT_EQ(keywords::countryForLocale(QStringLiteral(u"en-\u3164\u3164")), QStringLiteral("us"));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "clients/openrouter/OpenRouterClient.h"
 #include "clients/openrouter/OpenRouterError.h"
 #include "clients/secrets/KeychainStore.h"
+#include "support/BlankTexts.h"
 #include "support/FakeOpenRouter.h"
 #include "support/TempHome.h"
 #include "support/Wait.h"
@@ -130,9 +131,12 @@ TEST_F(OpenRouterClientTest, KeysThatAreMissingOrCarryControlCharactersSendNothi
         std::optional<QString> key;
         OpenRouterError::Kind kind;
     };
-    const Case cases[] = {
+    QList<Case> cases{
         {std::nullopt, OpenRouterError::Kind::missingKey},
         {QString(), OpenRouterError::Kind::missingKey},
+        // A key in which nothing reads is no key, however it was stored.
+        {QStringLiteral("   "), OpenRouterError::Kind::missingKey},
+        {QStringLiteral(u"\u200B\u3164"), OpenRouterError::Kind::missingKey},
         {QStringLiteral("sk-or-v1-abc\n"), OpenRouterError::Kind::unusableKey},
         {QStringLiteral("sk-or\r\nX-Injected: yes"), OpenRouterError::Kind::unusableKey},
         {QStringLiteral("sk-or\tv1"), OpenRouterError::Kind::unusableKey},
@@ -141,6 +145,8 @@ TEST_F(OpenRouterClientTest, KeysThatAreMissingOrCarryControlCharactersSendNothi
         {QStringLiteral("sk-or\u2028v1"), OpenRouterError::Kind::unusableKey},
         {QString(QChar(0)), OpenRouterError::Kind::unusableKey},
     };
+    for (const testsupport::BlankText& blank : testsupport::blankTexts())
+        cases.append({blank.text, OpenRouterError::Kind::missingKey});
     for (const Case& c : cases) {
         key = c.key;
         EXPECT_EQ(chatError().kind(), c.kind) << c.key.value_or(QStringLiteral("(none)")).toStdString();
@@ -148,15 +154,13 @@ TEST_F(OpenRouterClientTest, KeysThatAreMissingOrCarryControlCharactersSendNothi
     }
     EXPECT_EQ(fake.requests().size(), 0);
 
-    // Spaces are not refused and not trimmed: the key goes out as it is (the wire drops a header's trailing
-    // white space, so the leading spaces show it).
+    // Spaces around a key are not trimmed: the key goes out as it is (the wire drops a header's trailing white
+    // space, so the leading spaces show it).
     fake.setDefaultChatAnswer(ChatAnswer{QStringLiteral("ok")});
-    key = QStringLiteral("   ");
-    chat();
     key = QStringLiteral("  sk-or-v1 x ");
     chat();
-    ASSERT_EQ(fake.requests().size(), 2);
-    EXPECT_EQ(fake.requests()[1].header("Authorization"), "Bearer   sk-or-v1 x");
+    ASSERT_EQ(fake.requests().size(), 1);
+    EXPECT_EQ(fake.requests()[0].header("Authorization"), "Bearer   sk-or-v1 x");
 }
 
 TEST_F(OpenRouterClientTest, TheDefaultKeyIsReadFromTheSecretStoreAtEveryCall)

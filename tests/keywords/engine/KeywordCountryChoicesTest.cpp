@@ -37,6 +37,9 @@ TEST(KeywordCountryChoicesTest, AValueOutsideTheListLeadsAsTheCurrentItem)
         {"US", "US — current"},  // codes compare exactly
         {"xx", "xx — current"},
         {"", nullptr},
+        // a value in which nothing reads names no storefront: no item that would show as nothing
+        {"\u3164\u3164", nullptr},
+        {" \u200B", nullptr},
     };
     const qsizetype storefronts = countrychoices::keywordCountryChoices().size();
     for (const auto& c : cases) {

@@ -3,6 +3,7 @@
 #include "keywords/engine/KeywordScanService.h"
 
 #include "clients/itunes/ITunesSearchProvider.h"
+#include "support/BlankTexts.h"
 #include "support/FakeItunes.h"
 #include "support/Wait.h"
 
@@ -115,6 +116,37 @@ TEST_F(KeywordScanServiceTest, ARunResolvesTheAppThenStoresEachKeywordsRankAndMe
     service = makeService();
     EXPECT_TRUE(run(service->scanAll(app)));
     EXPECT_EQ(itunes.lookups().size(), 1);
+}
+
+// Keywords stored with a country in which nothing reads (two Hangul fillers, taken by the country field as letters)
+// were searched in that "storefront", one request each. They are never searched: each fails naming its country
+// by code point, the others are scanned, and the app is looked up in the first country that names a storefront.
+TEST_F(KeywordScanServiceTest, AKeywordWhoseCountryNamesNoStorefrontIsNeverSearched)
+{
+    AppRecord* app = addApp(ctx(), QStringLiteral("Notes"));
+    QList<Keyword*> blanks;
+    QStringList expectedFailures;
+    for (const testsupport::BlankText& blank : testsupport::blankTexts()) {
+        blanks << addKeyword(ctx(), app, QStringLiteral("tides"), blank.text);
+        QString named;
+        for (const char32_t c : blank.text.toUcs4())
+            named += QStringLiteral("⟨U+") + QString::number(uint(c), 16).toUpper().rightJustified(4, u'0')
+                + QStringLiteral("⟩");
+        expectedFailures << QStringLiteral("'tides' (%1): No storefront country to search in.").arg(named);
+    }
+    addKeyword(ctx(), app, QStringLiteral("notes"), QStringLiteral("us"));
+    ctx().save();
+    results(QStringLiteral("notes"), 1);
+
+    EXPECT_TRUE(run(service->scanAll(app)));
+    ASSERT_EQ(itunes.lookups().size(), 1);
+    EXPECT_EQ(itunes.lookups().front().queryValue(QStringLiteral("country")), QStringLiteral("us"));
+    EXPECT_EQ(searchedTerms(), QStringList{"notes/us"});
+    const auto* done = std::get_if<Phase::Done>(&service->phase());
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->count, 1);
+    EXPECT_EQ(done->failures, expectedFailures);
+    EXPECT_EQ(service->lastFailedIds(), QList<KeywordId>(blanks.cbegin(), blanks.cend()));
 }
 
 TEST_F(KeywordScanServiceTest, AFailureKeepsItsCauseAndOnlyTheFailedKeywordIsRetried)

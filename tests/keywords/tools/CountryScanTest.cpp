@@ -123,6 +123,9 @@ TEST_F(CountryScanRunTest, SeedsAndSelectionAreTakenAsTheRunNeedsThem)
     EXPECT_EQ(all.first(), photo);
     EXPECT_EQ(countryscan::runTerms(all), (QStringList{"Editor", "apple", "photo"}));
     EXPECT_EQ(countryscan::cloneKey(QStringLiteral("Photo Editor"), QStringLiteral("DE")), QStringLiteral("photo editor|de"));
+    // A country in which nothing reads names no storefront to clone into.
+    addKeyword(ctx(), app, QStringLiteral("tides"), QStringLiteral(u"\u3164\u3164"));
+    EXPECT_EQ(countryscan::preselection(*app), (QSet<QString>{"de", "xx"}));
 }
 
 TEST_F(CountryScanRunTest, PairsRunCountryByCountryReusingWhatIsTrackedWhateverItsCase)

@@ -110,6 +110,17 @@ protected:
         show();
         return view->addRow();
     }
+    // Selects the first two rows and opens the selection bar's change-country popover; none when it did not open.
+    QWidget* openCountryPopoverOnTwoRows()
+    {
+        clickRow(0);
+        clickRow(1, Qt::ControlModifier);
+        KeywordSelectionBar* bar = view->selectionBar();
+        if (!testsupport::click(button(bar, "changeCountrySelectionButton")))
+            return nullptr;
+        QWidget* popover = bar->countryPopover();
+        return popover && popover->isVisible() ? popover : nullptr;
+    }
     QStringList storedTerms()
     {
         QStringList terms;
@@ -498,12 +509,9 @@ TEST_F(KeywordsHeaderTest, TheCountryPopoverNormalisesACustomCodeAndKeepsItForTh
     Keyword* second = addKeyword(ctx(), app, QStringLiteral("journal"));
     ctx().save();
     show();
-    clickRow(0);
-    clickRow(1, Qt::ControlModifier);
+    QWidget* popover = openCountryPopoverOnTwoRows();
+    ASSERT_TRUE(popover);
     KeywordSelectionBar* bar = view->selectionBar();
-    ASSERT_TRUE(testsupport::click(button(bar, "changeCountrySelectionButton")));
-    QWidget* popover = bar->countryPopover();
-    ASSERT_TRUE(popover && popover->isVisible());
     auto* picker = popover->findChild<QComboBox*>(QStringLiteral("bulkCountryPicker"));
     ASSERT_EQ(picker->count(), 37);
     EXPECT_EQ(picker->itemText(0), QStringLiteral("Pick a country…"));
@@ -539,6 +547,64 @@ TEST_F(KeywordsHeaderTest, TheCountryPopoverNormalisesACustomCodeAndKeepsItForTh
     emit picker->activated(0);
     EXPECT_TRUE(bar->countryTarget().isEmpty());
     EXPECT_FALSE(button(bar->countryPopover(), "applyButton")->isEnabled());
+}
+
+// Two Hangul fillers are letters to the country field, so they were kept as a code, stored on every keyword added
+// or moved with it, and searched in. A country in which nothing reads names no storefront: the field drops it, a
+// keyword added then gets "us", the change-country popover offers nothing to apply, and no search carries it.
+TEST_F(KeywordsHeaderTest, ACountryInWhichNothingReadsNamesNoStorefront)
+{
+    AddKeywordRow* row = showAddRowBesideNotes();
+    ASSERT_TRUE(row);
+    QList<testsupport::BlankText> blanks = testsupport::blankTexts();
+    blanks.append({"two Hangul fillers", QStringLiteral(u"\u3164\u3164")});
+    int added = 0;
+    for (const testsupport::BlankText& blank : blanks) {
+        SCOPED_TRACE(blank.name);
+        row->countryField()->selectAll();
+        row->countryField()->insert(QString(blank.text).remove(u'\n'));  // pasted
+        EXPECT_EQ(row->countryField()->text(), QString());
+        QTest::keyClicks(row->termField(), QStringLiteral("tides %1").arg(++added));
+        QTest::keyClick(row->termField(), Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return view->model().rowCount() == added + 1; }));
+        EXPECT_EQ(ctx().fetch<Keyword>().last()->country(), QStringLiteral("us"));
+    }
+    // Hangul fillers among letters are left out of the code too.
+    row->countryField()->selectAll();
+    row->countryField()->insert(QStringLiteral(u"\u3164d\u3164e"));
+    EXPECT_EQ(row->countryField()->text(), QStringLiteral("de"));
+
+    QWidget* popover = openCountryPopoverOnTwoRows();
+    ASSERT_TRUE(popover);
+    KeywordSelectionBar* bar = view->selectionBar();
+    ASSERT_TRUE(testsupport::click(popover->findChild<QToolButton*>(QStringLiteral("customCountryDisclosure"))));
+    auto* field = popover->findChild<QLineEdit*>(QStringLiteral("bulkCountryField"));
+    auto* picker = popover->findChild<QComboBox*>(QStringLiteral("bulkCountryPicker"));
+    QPushButton* apply = button(popover, "applyButton");
+    for (const testsupport::BlankText& blank : blanks) {
+        SCOPED_TRACE(blank.name);
+        field->selectAll();
+        field->insert(QString(blank.text).remove(u'\n'));
+        EXPECT_TRUE(field->text().isEmpty());
+        EXPECT_FALSE(apply->isEnabled());
+        EXPECT_EQ(picker->count(), 37);  // "Pick a country…" and the storefronts: no invisible "— current" item
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_TRUE(popover->isVisible());
+    }
+    popover->close();
+    for (const Keyword* keyword : ctx().fetch<Keyword>())
+        EXPECT_EQ(keyword->country(), QStringLiteral("us")) << keyword->term().toStdString();
+
+    // Every keyword is searched in a storefront.
+    itunes.addApp(app->bundleId(), QStringLiteral("us"), {999, QStringLiteral("Notes"), {}, {}, {}});
+    ASSERT_TRUE(testsupport::click(button(bar, "clearSelectionButton")));
+    ASSERT_TRUE(waitUntil([&] { return view->addRow() && view->addRow()->isVisible(); }));
+    ASSERT_TRUE(testsupport::click(button(view->addRow(), "scanAllButton")));
+    // Waited for to its end, its save included: a run must not outlive the test's store.
+    ASSERT_TRUE(waitUntil(
+        [&] { return itunes.searches().size() == added + 1 && !view->scanHolder().isRunning(); }));
+    for (const fake::RecordedRequest& search : itunes.searches())
+        EXPECT_EQ(search.queryValue(QStringLiteral("country")), QStringLiteral("us"));
 }
 
 // The selection bar's popovers, which the walk of every window does not open (they need a selection), are worked by

@@ -4,6 +4,7 @@
 #include "revenue/RevenueSyncService.h"
 #include "revenue/providers/RevenueDays.h"
 #include "revenue/views/RevenueSettingsView.h"
+#include "support/BlankTexts.h"
 #include "support/FakeAppStoreConnect.h"
 #include "support/FindChild.h"
 #include "support/QStringPrinter.h"
@@ -242,6 +243,62 @@ TEST_F(RevenueSettingsViewTest, ANameTheStoreCannotHaveIsRefusedUnderItsFieldAnd
     EXPECT_TRUE(preview->isVisibleTo(view.get()));
     EXPECT_EQ(preview->text(), QStringLiteral("Saved as: pubsite_prod_rev_2"));
     EXPECT_TRUE(vendorProblem->isVisibleTo(view.get()));  // still as typed, still refused
+}
+
+// A bucket of a zero-width space was refused as 'can't contain ""', naming a character nobody can see. A bucket or
+// vendor number in which nothing reads is an empty one, which clears it; a character that draws nothing inside a
+// name is named by its code point.
+TEST_F(RevenueSettingsViewTest, ANameInWhichNothingReadsIsNoneAndAnInvisibleCharacterIsNamed)
+{
+    open();
+    auto* bucket = child<QLineEdit>(*view, "bucketField");
+    auto* vendor = child<QLineEdit>(*view, "vendorNumberField");
+    auto* preview = child<SymbolTextLabel>(*view, "bucketPreviewLabel");
+    auto* bucketProblem = child<ErrorLine>(*view, "bucketProblemLabel");
+    auto* vendorProblem = child<ErrorLine>(*view, "vendorNumberProblemLabel");
+    const auto paste = [](QLineEdit* field, const QString& text) {
+        QGuiApplication::clipboard()->setText(text);
+        field->setFocus();
+        QTest::keySequence(field, QKeySequence::SelectAll);
+        QTest::keySequence(field, QKeySequence::Paste);
+    };
+    for (const testsupport::BlankText& blank : testsupport::blankTexts()) {
+        SCOPED_TRACE(blank.name);
+        auto* settings = AppSettings::fetchOrCreate(ctx());
+        settings->setAppleVendorNumber(QStringLiteral("85012345"));
+        settings->setPlayEarningsBucket(QStringLiteral("pubsite_prod_rev_1"));
+        ctx().save();
+        view->hide();
+        view->show();
+
+        paste(bucket, blank.text);
+        EXPECT_FALSE(bucketProblem->isVisibleTo(view.get())) << bucketProblem->text().toStdString();
+        EXPECT_FALSE(preview->isVisibleTo(view.get()));
+        QTest::keyClick(bucket, Qt::Key_Return);
+        EXPECT_EQ(stored()->playEarningsBucket(), std::nullopt);
+        EXPECT_TRUE(bucket->text().isEmpty());
+
+        paste(vendor, blank.text);
+        EXPECT_FALSE(vendorProblem->isVisibleTo(view.get())) << vendorProblem->text().toStdString();
+        QTest::keyClick(vendor, Qt::Key_Return);
+        EXPECT_EQ(stored()->appleVendorNumber(), std::nullopt);
+    }
+
+    const QString allowed = QStringLiteral("only lowercase letters, digits, dashes (-), underscores (_) and dots.");
+    const struct {
+        QString typed;
+        QString named;
+    } inside[] = {{QStringLiteral(u"my\u200Bearnings"), QStringLiteral(u"⟨U+200B⟩")},
+                  {QStringLiteral(u"my\u3164earnings"), QStringLiteral(u"⟨U+3164⟩")},
+                  {QStringLiteral(u"my\u00ADearnings"), QStringLiteral(u"⟨U+00AD⟩")},
+                  {QStringLiteral(u"my\u034Fearnings"), QStringLiteral(u"⟨U+034F⟩")}};
+    for (const auto& c : inside) {
+        paste(bucket, c.typed);
+        EXPECT_TRUE(bucketProblem->isVisibleTo(view.get()));
+        EXPECT_EQ(bucketProblem->text(), QStringLiteral("A bucket name can't contain “%1”: ").arg(c.named) + allowed);
+        QTest::keyClick(bucket, Qt::Key_Return);
+        EXPECT_EQ(stored()->playEarningsBucket(), std::nullopt);
+    }
 }
 
 TEST_F(RevenueSettingsViewTest, AStoredCurrencyOutsideTheListStaysSelectedUntilAnotherIsChosen)

@@ -2,6 +2,7 @@
 
 #include "nav/AppNavigationModel.h"
 #include "review/ReviewToolsFixture.h"
+#include "support/BlankTexts.h"
 #include "support/Click.h"
 #include "support/Shot.h"
 #include "support/Wait.h"
@@ -114,6 +115,33 @@ TEST_F(BulkURLsSheetTest, OpensWithThePrimaryLocalesAddressesAndHowUniformEachFi
     EXPECT_TRUE(applyAll()->isEnabled());
     EXPECT_EQ(applyAll()->toolTip(), QStringLiteral("Apply each non-empty URL above to every locale in one pass."));
     EXPECT_FALSE(warning("privacyPolicyUrl")->isVisible());
+}
+
+// A Marketing URL of invisible characters read "Must start with https://" where an empty one reads nothing. An
+// address in which nothing reads is no address, typed or stored: no warning, nothing to apply, and a locale that
+// holds one counts as not set.
+TEST_F(BulkURLsSheetTest, AnAddressInWhichNothingReadsIsNone)
+{
+    for (const testsupport::BlankText& blank : testsupport::blankTexts()) {
+        SCOPED_TRACE(blank.name);
+        en->setMarketingUrl(blank.text);
+        de->setMarketingUrl(kMarketing);
+        ctx().save();
+        open();
+        EXPECT_EQ(status("marketingUrl"), QStringLiteral("Set on 1 of 3 — apply to fill the rest"));
+        EXPECT_EQ(current("marketingUrl"), QStringLiteral("Current (primary en-US): —"));
+        field("marketingUrl")->setFocus();
+        field("marketingUrl")->selectAll();
+        field("marketingUrl")->insert(QString(blank.text).remove(u'\n'));  // pasted
+        EXPECT_FALSE(warning("marketingUrl")->isVisible());
+        EXPECT_FALSE(apply("marketingUrl")->isEnabled());
+        EXPECT_TRUE(applyAll()->isEnabled());  // the other two addresses
+        EXPECT_EQ(applyAll()->toolTip(), QStringLiteral("Apply each non-empty URL above to every locale in one pass."));
+        QTest::keyClick(field("marketingUrl"), Qt::Key_Return);
+        EXPECT_EQ(de->marketingUrl(), kMarketing);
+        sheet->close();
+        ASSERT_TRUE(waitUntil([this] { return !sheet; }));
+    }
 }
 
 // A format warning is shown and blocks "Apply all three"; the field's own Apply still writes the address as typed

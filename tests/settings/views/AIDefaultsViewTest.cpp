@@ -54,6 +54,8 @@ TEST_F(AIDefaultsViewTest, AStoredCountryOutsideTheListStaysUntilTheUserPicksAno
         {"US", {"US — current", "🇺🇸 United States"}, 0, Qt::Key_Down, "us"},
         {"xx", {"xx — current", "🇺🇸 United States"}, 0, Qt::Key_End, "ua"},
         {"", {"🇺🇸 United States", "🇬🇧 United Kingdom"}, -1, Qt::Key_Home, "us"},
+        // two Hangul fillers name no storefront: no invisible "— current" item leads the list
+        {"\u3164\u3164", {"🇺🇸 United States", "🇬🇧 United Kingdom"}, -1, Qt::Key_Home, "us"},
     };
     for (const auto& c : cases) {
         AppSettings* stored = storeSettings(QStringLiteral("openai/gpt-5"), QString::fromUtf8(c.stored));

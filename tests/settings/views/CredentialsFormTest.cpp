@@ -7,9 +7,12 @@
 #include "settings/views/PlaySetupGuideView.h"
 #include "ui/content/MinuteTick.h"
 #include "ui/widgets/SymbolTextLabel.h"
+#include "support/BlankTexts.h"
 #include "support/Click.h"
 
+#include <QClipboard>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -54,6 +57,18 @@ protected:
         return widget && widget->isVisibleTo(form.get());
     }
     QString statusText(const char* name) const { return child<SymbolTextLabel>(name)->text(); }
+    // Replaces a field's text as a paste does.
+    void paste(const char* field, const QString& text)
+    {
+        auto* edit = child<QLineEdit>(field);
+        QGuiApplication::clipboard()->setText(text);
+        edit->setFocus();
+        QTest::keySequence(edit, QKeySequence::SelectAll);
+        if (text.isEmpty())
+            QTest::keyClick(edit, Qt::Key_Delete);
+        else
+            QTest::keySequence(edit, QKeySequence::Paste);
+    }
     void drop(QWidget* target, const QList<QUrl>& urls)
     {
         QMimeData data;
@@ -110,6 +125,50 @@ TEST_F(CredentialsFormTest, ReturnInAnAppStoreFieldSavesThatSectionAndNothingEls
     EXPECT_EQ(told, (QStringList{"host", "notification"}));
     EXPECT_EQ(child<QPushButton>("saveASCButton")->text(), "Save App Store Connect key");
     EXPECT_TRUE(shown("testASCButton"));
+}
+
+// A key of invisible characters pasted into the OpenRouter field enabled its save, which stored it over the working
+// key and sent it (401). Every credential field reads such a text as empty: no save is offered for it, and saving
+// App Store Connect with it in the OpenRouter field leaves the stored OpenRouter key as it was.
+TEST_F(CredentialsFormTest, AKeyOfInvisibleCharactersOffersNoSaveAndReplacesNoKey)
+{
+    asc.addApp(QStringLiteral("Tide Tables"), QStringLiteral("com.example.tides"));
+    storeAscCredentials();
+    store(QStringLiteral("sk-or-v1-good"), KeychainStore::Key::openRouterApiKey);
+    show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QList<testsupport::BlankText> blanks = testsupport::blankTexts();
+    blanks.append({"zero-width space and Hangul filler", QStringLiteral(u"\u200B\u3164")});
+    const QString keyId = fake::FakeAppStoreConnect::credentials().keyId;
+    for (const testsupport::BlankText& blank : blanks) {
+        SCOPED_TRACE(blank.name);
+        paste("openRouterKeyField", blank.text);
+        EXPECT_FALSE(child<QPushButton>("saveOpenRouterButton")->isEnabled());
+        EXPECT_TRUE(shown("openRouterDisabledReasonLabel"));
+        EXPECT_EQ(child<QLabel>("openRouterDisabledReasonLabel")->text(), "Paste your OpenRouter key to save.");
+        EXPECT_FALSE(shown("openRouterWarningLabel"));
+        EXPECT_FALSE(shown("testOpenRouterButton"));
+
+        paste("keyIdField", blank.text);
+        EXPECT_FALSE(child<QPushButton>("saveASCButton")->isEnabled());
+        EXPECT_EQ(child<QLabel>("ascDisabledReasonLabel")->text(), "Add Key ID to verify.");
+        QTest::keyClick(child<QLineEdit>("keyIdField"), Qt::Key_Return);
+        paste("keyIdField", keyId);
+        paste("issuerIdField", blank.text);
+        EXPECT_EQ(child<QLabel>("ascDisabledReasonLabel")->text(), "Add Issuer ID to verify.");
+        QTest::keyClick(child<QLineEdit>("issuerIdField"), Qt::Key_Return);
+        paste("issuerIdField", fake::FakeAppStoreConnect::credentials().issuerId);
+    }
+    EXPECT_TRUE(asc.requests().isEmpty());
+
+    // The App Store Connect save stores the OpenRouter field only when it holds a key.
+    paste("openRouterKeyField", QStringLiteral(u"\u200B\u3164"));
+    QTest::keyClick(child<QLineEdit>("issuerIdField"), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return statusText("ascStatusLabel") == "1 app found"; }));
+    EXPECT_EQ(stored(KeychainStore::Key::openRouterApiKey), "sk-or-v1-good");
+    EXPECT_EQ(stored(KeychainStore::Key::ascKeyId), keyId);
+    EXPECT_TRUE(openRouter.requests().isEmpty());
+    EXPECT_EQ(told, (QStringList{"notification"}));
 }
 
 TEST_F(CredentialsFormTest, ShowsTheSectionsOfTheStoreItIsFocusedOn)
