@@ -40,6 +40,10 @@ class SyncService;
 // not confirmed. A pull made once kSettleAfter has passed since the request went out settles it as not taken, and so
 // does any pull that finds texts other than both the sent and the replaced ones (someone else changed them, so what
 // the store holds is no longer the question). Main thread only.
+//
+// This file keeps the marks, the check and its state per app; the rule that settles each kind of change is beside it
+// (PushSettle: the texts of a push or a creation; RemovalSettle: the halves of a removal; VersionSettle: a new
+// version), and the words for all of them are in PushCheckWords.h and PushCheckLogWords.h.
 namespace pushcheck {
 
 // How long after a change went out a pull that still finds the texts it replaced counts it as not taken.
@@ -96,13 +100,7 @@ Awaited awaited(const AppRecord& app);
 // Every app of the context with such a locale, in the store's order.
 QList<AppRecord*> appsAwaitingCheck(ModelContext& context);
 
-// What a pull that began reading the store at `readFrom`, and has merged the locale, tells of its last push.
-enum class Finding {
-    took,      // every sent text is there
-    tookPart,  // some are, others not
-    tookNone,  // none is: the store holds other texts, or still the replaced ones long enough after the push
-    notYet,    // the replaced texts are still there, too soon after the push to say it was not taken
-};
+// What a pull that began reading the store at `readFrom`, and has merged the locale, tells of its last change.
 Finding judge(const Localization& merged, const QDateTime& readFrom);
 
 // For a pull that began reading the store at `readFrom` and has just merged every listing text it holds of the app:
@@ -127,14 +125,6 @@ void checkLater(AppRecord* app, const std::shared_ptr<SyncService>& sync, const 
 bool isChecking(const AppRecord* app);
 // Why the app's last check could not pull it, until a pull of it settles its marks.
 std::optional<QString> checkFailure(const AppRecord& app);
-// The activity log's summary and detail for changes whose answer never came: `what` names them ("de-DE, fr-FR"),
-// `store` is the store's name and `nextStep` ends the detail. One place for these words, whoever records them.
-struct Unanswered {
-    QString summary;
-    QString detail;
-};
-Unanswered unanswered(Change change, const QString& what, const QString& store, const QString& nextStep);
-
 // The sentence that ends every text about the app's not confirmed locales: what the program does to find out what
 // the store made of them, or why it could not.
 QString nextStep(const AppRecord& app);

@@ -40,24 +40,7 @@ State unconfirmed(const Inputs& in)
     s.text = pushcheck::notConfirmedTitle(in.checkingKinds);
     s.toolTip = pushcheck::neverAnswered(in.checkingKinds, store, locales(in.checkingCount), in.checkingCount != 1,
                                          in.checkNextStep);
-    switch (in.checkingKinds) {
-    case pushcheck::Awaited::push:
-        s.accessibleName =
-            BarText::tr("Push not confirmed: whether %1 took the last push is not known yet").arg(store);
-        break;
-    case pushcheck::Awaited::creation:
-        s.accessibleName =
-            BarText::tr("Creation not confirmed: whether %1 took the creation is not known yet").arg(store);
-        break;
-    case pushcheck::Awaited::removal:
-        s.accessibleName =
-            BarText::tr("Removal not confirmed: whether %1 took the removal is not known yet").arg(store);
-        break;
-    case pushcheck::Awaited::mixed:
-        s.accessibleName =
-            BarText::tr("Changes not confirmed: whether %1 took the last changes is not known yet").arg(store);
-        break;
-    }
+    s.accessibleName = pushcheck::notConfirmedWhether(in.checkingKinds, store);
     return s;
 }
 
