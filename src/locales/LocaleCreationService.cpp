@@ -389,7 +389,7 @@ void LocaleCreationService::recordNotKnown(const AppRecord& app, const QStringLi
     const pushcheck::LogText words = pushcheck::unanswered(pushcheck::Change::creation, codes,
                                                            storefront::consoleName(app.storefront()),
                                                            pushcheck::nextStep(app));
-    activitylog::add(m_context, ActivityType::localeCreate, app.ascId(), words.summary, words.detail,
+    activitylog::add(m_context, ActivityType::localeCreate, words.kind, app.ascId(), words.summary, words.detail,
                      ActivitySeverity::warning);
 }
 

@@ -224,7 +224,7 @@ void LocaleRemoval::recordNotKnown()
     const pushcheck::LogText words = pushcheck::unanswered(pushcheck::Change::removal, m_code,
                                                            storefront::consoleName(m_app.storefront()),
                                                            pushcheck::nextStep(m_app));
-    activitylog::add(m_context, ActivityType::localeDelete, m_app.ascId(), words.summary, words.detail,
+    activitylog::add(m_context, ActivityType::localeDelete, words.kind, m_app.ascId(), words.summary, words.detail,
                      ActivitySeverity::warning);
     activitylog::save(m_context, kLocaleRemovalComponent);
     m_notKnown = pushcheck::removalNotKnown(m_code, pushcheck::nextStep(m_app));

@@ -270,7 +270,7 @@ void PlayLocaleCreationService::recordNotKnown(const AppRecord& app, const QStri
               QStringLiteral("the answer to the commit adding %1 to app %2 never came; marked not confirmed")
                   .arg(codes, app.ascId()));
     const pushcheck::LogText words = pushcheck::playCreationUnanswered(codes, pushcheck::nextStep(app));
-    activitylog::add(m_context, ActivityType::localeCreate, app.ascId(), words.summary, words.detail,
+    activitylog::add(m_context, ActivityType::localeCreate, words.kind, app.ascId(), words.summary, words.detail,
                      ActivitySeverity::warning);
 }
 

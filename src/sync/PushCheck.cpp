@@ -17,7 +17,6 @@
 #include "sync/VersionSettle.h"
 #include "sync/pull/PlaySyncService.h"
 #include "sync/pull/SyncService.h"
-#include "sync/push/PushService.h"
 
 #include <QHash>
 #include <QJsonDocument>
@@ -126,7 +125,20 @@ void storeSending(Localization& localization, QJsonObject stored, Change change,
         stored.insert(kChangeKey, changeName(change));
     localization.setPushSentTexts(QString::fromUtf8(QJsonDocument(stored).toJson(QJsonDocument::Compact)));
     localization.setPushSentAt(at);
+    if (const AppRecord* app = localization.app())
+        stateOf(*app).sending.insert(localization.locale());
 }
+
+namespace {
+
+// The change's answer came, it never left, or it is given up: this program has it out no more.
+void dropSending(const Localization& localization)
+{
+    if (const AppRecord* app = localization.app())
+        stateOf(*app).sending.remove(localization.locale());
+}
+
+} // namespace
 
 Change changeOf(const Localization& localization)
 {
@@ -142,12 +154,14 @@ void clearSending(Localization& localization)
 {
     localization.setPushSentAt(std::nullopt);
     localization.setPushSentTexts(std::nullopt);
+    dropSending(localization);
 }
 
 void markUnconfirmed(Localization& localization)
 {
     // From when it went out: that is what the time a pull may settle it is counted from.
     localization.setUnconfirmedPushAt(localization.pushSentAt().value_or(QDateTime::currentDateTimeUtc()));
+    dropSending(localization);
 }
 
 void recoverCutOff(ModelContext& context)
@@ -155,10 +169,10 @@ void recoverCutOff(ModelContext& context)
     QMap<std::pair<AppRecord*, Change>, QStringList> marked;
     for (Localization* localization : context.fetch<Localization>(field("pushSentAt") != std::nullopt)) {
         AppRecord* app = localization->app();
-        // A change this program is sending now is under way, not cut off; one whose answer came and whose save is
-        // still pending is settled.
+        // A change this program has out now, whichever window sent it, is under way, not cut off; one whose answer
+        // came and whose save is still pending is settled.
         if (!localization->pushSentAt() || localization->awaitsPushCheck() || !app || app->isDeleted()
-            || PushService::isPushing(app))
+            || stateOf(*app).sending.contains(localization->locale()))
             continue;
         markUnconfirmed(*localization);
         marked[{app, changeOf(*localization)}].append(localization->locale());
@@ -173,7 +187,7 @@ void recoverCutOff(ModelContext& context)
         const auto [app, change] = it.key();
         const QString codes = text::joinCodes(it.value());
         const LogText words = cutOff(change, codes, storeOf(*app));
-        activitylog::add(context, activityOf(change), app->ascId(), words.summary, words.detail,
+        activitylog::add(context, activityOf(change), words.kind, app->ascId(), words.summary, words.detail,
                          ActivitySeverity::warning);
     }
     activitylog::save(context, kCheckComponent);
@@ -225,7 +239,7 @@ Finding judge(const Localization& merged, const QDateTime& readFrom)
     return changeOf(merged) == Change::removal ? judgeRemoval(merged, readFrom) : judgeTexts(merged, readFrom);
 }
 
-void settle(ModelContext& context, AppRecord& app, const QDateTime& readFrom)
+void settle(ModelContext& context, AppRecord& app, const QDateTime& readFrom, const QStringList& versions)
 {
     QMap<std::pair<Change, Finding>, QStringList> found;
     bool notYet = false;
@@ -251,7 +265,7 @@ void settle(ModelContext& context, AppRecord& app, const QDateTime& readFrom)
     }
     for (Localization* localization : std::as_const(removed))
         context.remove(localization);
-    const VersionSettling version = settleVersion(context, app, readFrom);
+    const VersionSettling version = settleVersion(context, app, readFrom, versions);
     CheckState& state = stateOf(app);
     const bool wasNotYet = state.notYet;
     const bool wasVersionNotYet = state.versionNotYet;
@@ -269,7 +283,7 @@ void settle(ModelContext& context, AppRecord& app, const QDateTime& readFrom)
         const auto [change, finding] = it.key();
         const LogText words = settled(change, finding, store, text::joinCodes(it.value()));
         const bool fine = finding == Finding::took || finding == Finding::notYet;
-        activitylog::add(context, activityOf(change), app.ascId(), words.summary, words.detail,
+        activitylog::add(context, activityOf(change), words.kind, app.ascId(), words.summary, words.detail,
                          fine ? ActivitySeverity::info : ActivitySeverity::warning);
     }
 }
@@ -325,6 +339,16 @@ QString versionNextStep(const AppRecord& app)
     if (state.failure)
         return couldNotPull(*state.failure);
     return state.versionNotYet ? versionPullsAgainLater() : pullsToFindOut();
+}
+
+std::optional<QString> versionAwaiting(const AppRecord& app)
+{
+    if (app.isDeleted() || !app.awaitsVersionCheck())
+        return std::nullopt;
+    const QString version = app.versionSentString().value_or(QString());
+    if (const std::optional<QString>& failure = stateOf(app).failure)
+        return versionNotKnown(version, *failure);
+    return versionUnconfirmed(version, versionNextStep(app));
 }
 
 QString nextStep(const AppRecord& app)

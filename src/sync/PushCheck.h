@@ -86,9 +86,9 @@ void clearCreatingVersion(AppRecord& app);
 void markVersionUnconfirmed(AppRecord& app);
 
 // Marks as not confirmed every locale whose change was under way when the program last ended (killed, or crashed,
-// between sending and the answer), leaving those of apps being pushed by this program now, and logs one warning for
-// each app; and so every new version whose creation was under way then, leaving those this program is creating now.
-// Saves when it marked any. The start runs it before it checks the marked apps.
+// between sending and the answer), and logs one warning for each app and kind; and so every new version whose
+// creation was under way then. It leaves every change this program has out now (a push, a creation at either store, a
+// removal, a new version), whichever window sent it: each window's start runs it. Saves when it marked any.
 void recoverCutOff(ModelContext& context);
 
 // The app has a locale whose last push, or a new version whose creation, waits for a check.
@@ -107,9 +107,10 @@ Finding judge(const Localization& merged, const QDateTime& readFrom);
 // judges each marked locale, and the app's new version not confirmed, says so in the activity log (one event for each
 // kind of change and finding) and clears the marks of those it settles; a locale the store had not taken yet, or a
 // version not found yet, stays marked. A removal the store took removes the locale here too; one it took in part
-// leaves the removed half's texts as changes to push. A settled version is told through
-// PushCheckEvents::versionSettled. Saves nothing.
-void settle(ModelContext& context, AppRecord& app, const QDateTime& readFrom);
+// leaves the removed half's texts as changes to push. `versions` are the version strings of every App Store version the
+// pull read, the one it edits or not: a new version found among them is made, whichever version is pinned. A settled
+// version is told through PushCheckEvents::versionSettled. Saves nothing.
+void settle(ModelContext& context, AppRecord& app, const QDateTime& readFrom, const QStringList& versions = {});
 
 // Pulls the app from its store so that its marks settle: an App Store app through `sync`, a Google Play app through
 // `play`. Does nothing for an app without marks, for one whose check runs already, and once the program is quitting.
@@ -130,6 +131,9 @@ std::optional<QString> checkFailure(const AppRecord& app);
 QString nextStep(const AppRecord& app);
 // The same for the app's new version not confirmed.
 QString versionNextStep(const AppRecord& app);
+// What tells of the app's new version not confirmed wherever it shows (the frame, the push control, the sidebar, the
+// Overview): its creation's answer never came, and what is done to find out, or why no pull could; none without one.
+std::optional<QString> versionAwaiting(const AppRecord& app);
 
 } // namespace pushcheck
 

@@ -35,12 +35,14 @@ LogText settledPush(Finding finding, const QString& store, const QString& codes)
     case Finding::tookNone:
         return {LogWordsText::tr("%1 had not taken the push of %2").arg(store, codes),
                 LogWordsText::tr("Its answer never came, and the pull that checked found none of the pushed texts "
-                                 "there; those edits are unpushed again.")};
+                                 "there; those edits are unpushed again."),
+                ActivityKind::notTaken};
     case Finding::notYet:
         return {LogWordsText::tr("%1 had not taken the push of %2 yet").arg(store, codes),
                 LogWordsText::tr("Its answer never came, and the pull soon after it still found the texts from "
                                  "before the push. %1")
-                    .arg(stillWaiting())};
+                    .arg(stillWaiting()),
+                ActivityKind::unconfirmed};
     }
     return {};
 }
@@ -59,11 +61,13 @@ LogText settledCreation(Finding finding, const QString& store, const QString& co
     case Finding::tookNone:
         return {LogWordsText::tr("%1 had not made %2").arg(store, codes),
                 LogWordsText::tr("Its answer never came, and the pull that checked found none of the texts that were "
-                                 "sent; they are left to push.")};
+                                 "sent; they are left to push."),
+                ActivityKind::notTaken};
     case Finding::notYet:
         return {LogWordsText::tr("%1 had not made %2 yet").arg(store, codes),
                 LogWordsText::tr("Its answer never came, and the pull soon after it did not find the locale. %1")
-                    .arg(stillWaiting())};
+                    .arg(stillWaiting()),
+                ActivityKind::unconfirmed};
     }
     return {};
 }
@@ -83,11 +87,13 @@ LogText settledRemoval(Finding finding, const QString& store, const QString& cod
     case Finding::tookNone:
         return {LogWordsText::tr("%1 had not removed %2").arg(store, codes),
                 LogWordsText::tr("Its answer never came, and the pull that checked found the locale still there; it "
-                                 "stays as it was.")};
+                                 "stays as it was."),
+                ActivityKind::notTaken};
     case Finding::notYet:
         return {LogWordsText::tr("%1 had not removed %2 yet").arg(store, codes),
                 LogWordsText::tr("Its answer never came, and the pull soon after it still found the locale there. %1")
-                    .arg(stillWaiting())};
+                    .arg(stillWaiting()),
+                ActivityKind::unconfirmed};
     }
     return {};
 }
@@ -100,15 +106,18 @@ LogText unanswered(Change change, const QString& what, const QString& store, con
     case Change::push:
         return {LogWordsText::tr("Push of %1 not confirmed").arg(what),
                 LogWordsText::tr("%1's answer never came, so whether it took the changes is not known yet. %2")
-                    .arg(store, nextStep)};
+                    .arg(store, nextStep),
+                ActivityKind::unconfirmed};
     case Change::creation:
         return {LogWordsText::tr("Creation of %1 not confirmed").arg(what),
                 LogWordsText::tr("%1's answer never came, so whether it made them is not known yet. %2")
-                    .arg(store, nextStep)};
+                    .arg(store, nextStep),
+                ActivityKind::unconfirmed};
     case Change::removal:
         return {LogWordsText::tr("Removal of %1 not confirmed").arg(what),
                 LogWordsText::tr("%1's answer never came, so whether it removed them is not known yet. %2")
-                    .arg(store, nextStep)};
+                    .arg(store, nextStep),
+                ActivityKind::unconfirmed};
     }
     return {};
 }
@@ -118,7 +127,8 @@ LogText playPushUnanswered(const QString& codes)
     return {LogWordsText::tr("Push to Google Play not confirmed"),
             LogWordsText::tr("%1: the answer to the commit never came, so whether Google Play published them is not "
                              "known yet; Quorvix pulls the app to find out.")
-                .arg(codes)};
+                .arg(codes),
+            ActivityKind::unconfirmed};
 }
 
 LogText playCreationUnanswered(const QString& codes, const QString& nextStep)
@@ -126,14 +136,16 @@ LogText playCreationUnanswered(const QString& codes, const QString& nextStep)
     return {LogWordsText::tr("Creation of %1 not confirmed").arg(codes),
             LogWordsText::tr("Google Play's answer to the commit never came, so whether it published them is not known "
                              "yet. %1")
-                .arg(nextStep)};
+                .arg(nextStep),
+            ActivityKind::unconfirmed};
 }
 
 LogText versionUnanswered(const QString& version)
 {
     return {LogWordsText::tr("Creation of version %1 not confirmed").arg(version),
             LogWordsText::tr("App Store Connect's answer never came, so whether it made the version is not known yet; "
-                             "Quorvix pulls the app to find out.")};
+                             "Quorvix pulls the app to find out."),
+            ActivityKind::unconfirmed};
 }
 
 LogText cutOff(Change change, const QString& codes, const QString& store)
@@ -143,17 +155,20 @@ LogText cutOff(Change change, const QString& codes, const QString& store)
         return {LogWordsText::tr("Push of %1 not confirmed").arg(codes),
                 LogWordsText::tr("Quorvix ended after sending it and before %1 answered, so whether it took the "
                                  "changes is not known yet; Quorvix pulls the app to find out.")
-                    .arg(store)};
+                    .arg(store),
+                ActivityKind::unconfirmed};
     case Change::creation:
         return {LogWordsText::tr("Creation of %1 not confirmed").arg(codes),
                 LogWordsText::tr("Quorvix ended after sending it and before %1 answered, so whether it made them is "
                                  "not known yet; Quorvix pulls the app to find out.")
-                    .arg(store)};
+                    .arg(store),
+                ActivityKind::unconfirmed};
     case Change::removal:
         return {LogWordsText::tr("Removal of %1 not confirmed").arg(codes),
                 LogWordsText::tr("Quorvix ended after sending it and before %1 answered, so whether it removed them "
                                  "is not known yet; Quorvix pulls the app to find out.")
-                    .arg(store)};
+                    .arg(store),
+                ActivityKind::unconfirmed};
     }
     return {};
 }
@@ -162,7 +177,8 @@ LogText versionCutOff(const QString& version)
 {
     return {LogWordsText::tr("Creation of version %1 not confirmed").arg(version),
             LogWordsText::tr("Quorvix ended after sending it and before App Store Connect answered, so whether it made "
-                             "the version is not known yet; Quorvix pulls the app to find out.")};
+                             "the version is not known yet; Quorvix pulls the app to find out."),
+            ActivityKind::unconfirmed};
 }
 
 LogText settled(Change change, Finding finding, const QString& store, const QString& codes)
@@ -184,11 +200,13 @@ LogText versionSettled(Finding finding, const QString& version)
                 LogWordsText::tr("Its answer never came; the pull that checked found the version there.")};
     case Finding::tookNone:
         return {LogWordsText::tr("App Store Connect had not made version %1").arg(version),
-                LogWordsText::tr("Its answer never came, and the pull that checked did not find the version.")};
+                LogWordsText::tr("Its answer never came, and the pull that checked did not find the version."),
+                ActivityKind::notTaken};
     case Finding::notYet:
         return {LogWordsText::tr("App Store Connect had not made version %1 yet").arg(version),
                 LogWordsText::tr("Its answer never came, and the pull soon after it did not find the version. %1")
-                    .arg(stillWaiting())};
+                    .arg(stillWaiting()),
+                ActivityKind::unconfirmed};
     }
     return {};
 }

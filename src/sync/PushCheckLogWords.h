@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/records/ActivityEvent.h"
 #include "sync/PushCheckWords.h"
 
 #include <QString>
@@ -12,6 +13,8 @@ namespace pushcheck {
 struct LogText {
     QString summary;
     QString detail;
+    // Not known yet, found not made, or settled (none): what the event's type alone would not tell.
+    ActivityKind kind = ActivityKind::none;
 };
 
 // The answer to a change of App Store Connect locales never came: `what` names them ("de-DE, fr-FR"), `store` is the

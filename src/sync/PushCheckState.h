@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QJsonObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -25,6 +26,7 @@ struct CheckState {
     bool notYet = false;             // the last pull found a change the store had not taken yet
     bool versionNotYet = false;      // the last pull did not find the new version not confirmed, soon after it went out
     bool creatingVersion = false;    // this program has a creation's request out, its answer not come yet
+    QSet<QString> sending;           // the locales this program has a change out for, its answer not come yet
     std::optional<QString> failure;  // why the last check could not pull
     QPointer<QTimer> later;          // the later check asked for, owned by the service that is to pull
 };
@@ -42,7 +44,7 @@ bool tooSoon(const std::optional<QDateTime>& at, const QDateTime& readFrom);
 // What the locale keeps of its change under way beside the texts it sends (PushCheck.h), by name: the texts a push or
 // a creation sends, by field, and what a removal removes.
 QJsonObject storedSending(const Localization& localization);
-// Keeps `stored` as the locale's change under way, of kind `change`, sent at `at`.
+// Keeps `stored` as the locale's change under way, of kind `change`, sent at `at`, and that this program has it out.
 void storeSending(Localization& localization, QJsonObject stored, Change change, const QDateTime& at);
 
 } // namespace pushcheck

@@ -4,6 +4,7 @@
 #include "sync/PushCheck.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 
 namespace pushcheck {
 
@@ -48,6 +49,7 @@ QString notConfirmedTitle(Awaited awaited)
     case Awaited::push: return WordsText::tr("Push not confirmed");
     case Awaited::creation: return WordsText::tr("Creation not confirmed");
     case Awaited::removal: return WordsText::tr("Removal not confirmed");
+    case Awaited::version: return WordsText::tr("Version not confirmed");
     case Awaited::mixed: return WordsText::tr("Changes not confirmed");
     }
     return {};
@@ -59,6 +61,7 @@ QString notConfirmedInLine(Awaited awaited)
     case Awaited::push: return WordsText::tr("push not confirmed");
     case Awaited::creation: return WordsText::tr("creation not confirmed");
     case Awaited::removal: return WordsText::tr("removal not confirmed");
+    case Awaited::version: return WordsText::tr("version not confirmed");
     case Awaited::mixed: return WordsText::tr("changes not confirmed");
     }
     return {};
@@ -72,6 +75,8 @@ QString notConfirmedWhether(Awaited awaited, const QString& store)
         return WordsText::tr("Creation not confirmed: whether %1 took the creation is not known yet").arg(store);
     case Awaited::removal:
         return WordsText::tr("Removal not confirmed: whether %1 took the removal is not known yet").arg(store);
+    case Awaited::version:
+        return WordsText::tr("Version not confirmed: whether %1 made the new version is not known yet").arg(store);
     case Awaited::mixed:
         return WordsText::tr("Changes not confirmed: whether %1 took the last changes is not known yet").arg(store);
     }
@@ -112,6 +117,10 @@ QString neverAnswered(Awaited awaited, const QString& store, const QString& what
                   .arg(store, what, nextStep)
             : WordsText::tr("%1 never answered the removal of %2, so whether it removed it is not known yet. %3")
                   .arg(store, what, nextStep);
+    case Awaited::version:
+        // `what` is the version string.
+        return WordsText::tr("%1 never answered the creation of version %2, so whether it made it is not known yet. %3")
+            .arg(store, what, nextStep);
     case Awaited::mixed:
         // Of several kinds, so of several locales.
         return WordsText::tr("%1 never answered the last changes of %2, so whether it made them is not known yet. %3")
@@ -123,6 +132,24 @@ QString neverAnswered(Awaited awaited, const QString& store, const QString& what
 QString theStore()
 {
     return WordsText::tr("The store");
+}
+
+Awaited shownAwaited(Awaited kinds, int locales, bool version)
+{
+    if (!version)
+        return kinds;
+    return locales > 0 ? Awaited::mixed : Awaited::version;
+}
+
+QString neverAnswered(Awaited kinds, const QString& store, const QString& what, int locales, const QString& nextStep,
+                      const QString& version)
+{
+    QStringList said;
+    if (locales > 0)
+        said << neverAnswered(kinds, store, what, locales != 1, nextStep);
+    if (!version.isEmpty())
+        said << version;
+    return said.join(u' ');
 }
 
 QString nothingToPushUntilKnown(Awaited awaited, const QString& store, const QString& codes, const QString& nextStep)
@@ -137,6 +164,7 @@ QString nothingToPushUntilKnown(Awaited awaited, const QString& store, const QSt
         return WordsText::tr("Every change of this app is in the removal of %1, which %2 never answered, so there is "
                              "nothing to push until what it holds is known. %3")
             .arg(codes, store, nextStep);
+    case Awaited::version:  // not of a locale: told as changes
     case Awaited::mixed:
         return WordsText::tr("Every change of this app is in the last changes of %1, which %2 never answered, so "
                              "there is nothing to push until what it holds is known. %3")
@@ -159,6 +187,7 @@ QString nothingSentUntilKnown(Awaited awaited, const QString& store, const QStri
         return WordsText::tr("Nothing was sent: %1 never answered the removal of %2, so what it holds is not known "
                              "yet. Refresh the app to find out, then push what is still unpushed.")
             .arg(store, codes);
+    case Awaited::version:  // not of a locale: told as changes
     case Awaited::mixed:
         return WordsText::tr("Nothing was sent: %1 never answered the last changes of %2, so what it holds is not "
                              "known yet. Refresh the app to find out, then push what is still unpushed.")
@@ -188,6 +217,7 @@ QString notInThisPush(Awaited awaited, const QString& store, const QString& code
                        : WordsText::tr("Not in this push: %1. %2 never answered its removal, so whether it removed it "
                                        "is not known yet. %3")
                              .arg(codes, store, nextStep);
+    case Awaited::version:  // not of a locale: told as changes
     case Awaited::mixed:
         return WordsText::tr("Not in this push: %1. %2 never answered their last changes, so whether it made them is "
                              "not known yet. %3")
@@ -273,6 +303,7 @@ QString pullsAgainLater(Awaited awaited)
 {
     switch (awaited) {
     case Awaited::push: break;
+    case Awaited::version: return versionPullsAgainLater();
     case Awaited::creation:
         return WordsText::tr("The last pull did not find the creation taken yet, and the store may take it a little "
                              "later; Quorvix pulls the app again %1 after the creation to find out.")

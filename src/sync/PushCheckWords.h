@@ -15,8 +15,10 @@ namespace pushcheck {
 // the store still lists the half of the locale whose delete went out. Each is told in its own words.
 enum class Change { push, creation, removal };
 
-// What the changes waiting for a check are, told together: all of one kind, or of several.
-enum class Awaited { push, creation, removal, mixed };
+// What the changes waiting for a check are, told together: all of one kind, or of several. `version` is an App Store
+// app's new version alone; beside changes of its locales it makes them `mixed`. The words for locales only (what is
+// pushed or left out of a push) tell a version as changes.
+enum class Awaited { push, creation, removal, version, mixed };
 
 // What a pull that began reading the store after a change went out, and has merged it, tells of that change.
 enum class Finding {
@@ -48,6 +50,13 @@ QString neverAnswered(Awaited awaited, const QString& store, const QString& what
                       const QString& nextStep);
 // "The store", to begin neverAnswered where no store is named.
 QString theStore();
+// What an app's changes not confirmed are shown as together: those of its `locales` locales (of `kinds`), its new
+// version alone when `version`, or changes when both wait.
+Awaited shownAwaited(Awaited kinds, int locales, bool version);
+// The texts that tell of them together: neverAnswered of the locales (`what` names them, "2 locales"), then `version`,
+// what tells of its new version not confirmed (pushcheck::versionAwaiting), when not empty.
+QString neverAnswered(Awaited kinds, const QString& store, const QString& what, int locales, const QString& nextStep,
+                      const QString& version);
 
 // A push asked for when every change of the app is in changes not confirmed: `codes` names their locales.
 QString nothingToPushUntilKnown(Awaited awaited, const QString& store, const QString& codes, const QString& nextStep);

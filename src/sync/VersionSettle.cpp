@@ -14,11 +14,12 @@ namespace pushcheck {
 
 namespace {
 
-// The pull has chosen the version the app edits: a new version App Store Connect made is that one.
-Finding judgeVersion(const AppRecord& app, const QDateTime& readFrom)
+// A new version App Store Connect made is among those the pull read, and the one the app edits unless another is
+// pinned.
+Finding judgeVersion(const AppRecord& app, const QDateTime& readFrom, const QStringList& versions)
 {
     const std::optional<QString>& asked = app.versionSentString();
-    if (asked && app.editableVersionString() == asked)
+    if (asked && (app.editableVersionString() == asked || versions.contains(*asked)))
         return Finding::took;
     return tooSoon(versionSentAt(app), readFrom) ? Finding::notYet : Finding::tookNone;
 }
@@ -66,22 +67,23 @@ bool recoverCutOffVersions(ModelContext& context)
                                                   "last ended; it is not confirmed")
                                        .arg(version, app->ascId()));
         const LogText words = versionCutOff(version);
-        activitylog::add(context, ActivityType::versionCreate, app->ascId(), words.summary, words.detail,
+        activitylog::add(context, ActivityType::versionCreate, words.kind, app->ascId(), words.summary, words.detail,
                          ActivitySeverity::warning);
         marked = true;
     }
     return marked;
 }
 
-VersionSettling settleVersion(ModelContext& context, AppRecord& app, const QDateTime& readFrom)
+VersionSettling settleVersion(ModelContext& context, AppRecord& app, const QDateTime& readFrom,
+                              const QStringList& versions)
 {
     VersionSettling settling;
     if (!app.awaitsVersionCheck())
         return settling;
     const QString version = app.versionSentString().value_or(QString());
-    const Finding finding = judgeVersion(app, readFrom);
+    const Finding finding = judgeVersion(app, readFrom, versions);
     const LogText words = versionSettled(finding, version);
-    activitylog::add(context, ActivityType::versionCreate, app.ascId(), words.summary, words.detail,
+    activitylog::add(context, ActivityType::versionCreate, words.kind, app.ascId(), words.summary, words.detail,
                      finding == Finding::tookNone ? ActivitySeverity::warning : ActivitySeverity::info);
     if (finding == Finding::notYet) {
         settling.notYet = true;

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <utility>
@@ -24,9 +25,10 @@ struct VersionSettling {
     bool notYet = false;                               // not found, too soon after it went out to say it was not made
     std::optional<std::pair<QString, bool>> settled;   // the version, and whether App Store Connect had made it
 };
-// For a pull that began reading the store at `readFrom` and has chosen the version the app edits: judges the app's
-// new version not confirmed, if it has one, logs what it found and clears the mark when that settles it. Saves
-// nothing.
-VersionSettling settleVersion(ModelContext& context, AppRecord& app, const QDateTime& readFrom);
+// For a pull that began reading the store at `readFrom`, read the strings of the app's `versions` and has chosen the
+// version the app edits: judges the app's new version not confirmed, if it has one, logs what it found and clears the
+// mark when that settles it. Saves nothing.
+VersionSettling settleVersion(ModelContext& context, AppRecord& app, const QDateTime& readFrom,
+                              const QStringList& versions);
 
 } // namespace pushcheck

@@ -29,18 +29,21 @@ State succeeded(qint64 count, const QString& store)
     return s;
 }
 
-// Nothing to offer for pushing, only locales whose last change the store never answered: "Up to date" would claim
-// what is not known, and the push button would offer again what the store may hold.
+// Nothing to offer for pushing, only locales whose last change the store never answered, or a new version whose
+// creation it never answered: "Up to date" would claim what is not known, and the push button would offer again what
+// the store may hold.
 State unconfirmed(const Inputs& in)
 {
     const QString store = storefront::consoleName(in.store);
+    const pushcheck::Awaited shown =
+        pushcheck::shownAwaited(in.checkingKinds, in.checkingCount, !in.versionUnconfirmed.isEmpty());
     State s;
     s.kind = State::Kind::unconfirmed;
     s.symbol = QStringLiteral("arrow.clockwise.icloud");
-    s.text = pushcheck::notConfirmedTitle(in.checkingKinds);
-    s.toolTip = pushcheck::neverAnswered(in.checkingKinds, store, locales(in.checkingCount), in.checkingCount != 1,
-                                         in.checkNextStep);
-    s.accessibleName = pushcheck::notConfirmedWhether(in.checkingKinds, store);
+    s.text = pushcheck::notConfirmedTitle(shown);
+    s.toolTip = pushcheck::neverAnswered(in.checkingKinds, store, locales(in.checkingCount), in.checkingCount,
+                                         in.checkNextStep, in.versionUnconfirmed);
+    s.accessibleName = pushcheck::notConfirmedWhether(shown, store);
     return s;
 }
 
@@ -108,7 +111,7 @@ State state(const Inputs& in)
     }
     if (in.justPushed >= 1)
         return succeeded(in.justPushed, storefront::consoleName(in.store));
-    if (in.dirtyCount < 1 && in.checkingCount >= 1)
+    if (in.dirtyCount < 1 && (in.checkingCount >= 1 || !in.versionUnconfirmed.isEmpty()))
         return unconfirmed(in);
     if (in.dirtyCount < 1) {
         if (!in.hasLocalizations)

@@ -148,7 +148,7 @@ QCoro::Task<> VersionCreation::settleUnanswered(AppRecord* app, QString version)
               QStringLiteral("the answer to the creation of version %1 of app %2 never came; pulling the app")
                   .arg(version, appId));
     const pushcheck::LogText words = pushcheck::versionUnanswered(version);
-    activitylog::add(m_context, ActivityType::versionCreate, appId, words.summary, words.detail,
+    activitylog::add(m_context, ActivityType::versionCreate, words.kind, appId, words.summary, words.detail,
                      ActivitySeverity::warning);
     activitylog::save(m_context, kVersionCreationComponent);
     // The pull is not the stopped run's: it only reads, and it is what tells (settled). A program that is ending
@@ -174,12 +174,7 @@ void VersionCreation::settled(const QString& appAscId, const QString& version, b
 
 std::optional<QString> VersionCreation::unconfirmed(const AppRecord* app) const
 {
-    if (!app || app->isDeleted() || !app->awaitsVersionCheck())
-        return std::nullopt;
-    const QString version = app->versionSentString().value_or(QString());
-    if (const std::optional<QString> failure = pushcheck::checkFailure(*app))
-        return pushcheck::versionNotKnown(version, *failure);
-    return pushcheck::versionUnconfirmed(version, pushcheck::versionNextStep(*app));
+    return app ? pushcheck::versionAwaiting(*app) : std::nullopt;
 }
 
 void VersionCreation::finish(const QString& appAscId, std::optional<QString> error)

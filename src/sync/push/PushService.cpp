@@ -485,7 +485,7 @@ QCoro::Task<> PushService::pushPlay(AppRecord* app, QList<Target> dirty)
         }
         if (lost) {
             const pushcheck::LogText words = pushcheck::playPushUnanswered(text::joinCodes(locales));
-            recordEvent(*app, words.summary, words.detail, ActivitySeverity::warning);
+            recordEvent(*app, words.summary, words.detail, ActivitySeverity::warning, words.kind);
             setPhase(appId, PushPhase::Error{pushcheck::playPushNotConfirmed(text::joinCodes(locales)), false, true});
         } else if (http::isCancellation(error)) {
             // Ended by a quit, as a stop would end it: the edit was deleted and every locale stays to be pushed.
@@ -556,7 +556,7 @@ void PushService::recordASCFailures(const AppRecord& app, const QList<LocaleFail
         const pushcheck::LogText words = pushcheck::unanswered(pushcheck::Change::push, locale,
                                                                storefront::consoleName(app.storefront()),
                                                                pushcheck::nextStep(app));
-        recordEvent(app, words.summary, words.detail, ActivitySeverity::warning);
+        recordEvent(app, words.summary, words.detail, ActivitySeverity::warning, words.kind);
     }
     // The successes were saved with their baselines; this also saves one whose save failed then, and the marks of
     // the locales whose answer never came.
@@ -564,9 +564,9 @@ void PushService::recordASCFailures(const AppRecord& app, const QList<LocaleFail
 }
 
 void PushService::recordEvent(const AppRecord& app, const QString& summary, const QString& detail,
-                              ActivitySeverity severity)
+                              ActivitySeverity severity, ActivityKind kind)
 {
-    activitylog::add(m_context, ActivityType::push, app.ascId(), summary, detail, severity);
+    activitylog::add(m_context, ActivityType::push, kind, app.ascId(), summary, detail, severity);
 }
 
 void PushService::markUnconfirmed(Localization* localization)
