@@ -17,6 +17,7 @@
 #include "sync/ActivityLog.h"
 #include "sync/FailureText.h"
 #include "sync/PushCheck.h"
+#include "sync/PushCheckLogWords.h"
 #include "sync/RunGate.h"
 #include "sync/push/PushReport.h"
 
@@ -50,15 +51,6 @@ QString halfCreated(const QString& locale)
                                        "App Store Connect already holds the name of %1, sent before the stop; its "
                                        "other texts were not sent. Adding %1 again completes it.")
         .arg(locale);
-}
-
-// The locale's request went out and its answer never came: App Store Connect may have made it.
-QString notKnownWhetherMade(const AppRecord& app)
-{
-    return QCoreApplication::translate("LocaleCreationService",
-                                       "App Store Connect's answer never came, so whether it made this locale is not "
-                                       "known yet, and it is not sent again until that is known. %1")
-        .arg(pushcheck::nextStep(app));
 }
 
 // The App Store texts a creation sends of one resource (no addresses).
@@ -261,7 +253,8 @@ QCoro::Task<> LocaleCreationService::create(QMap<QString, ListingDraft> drafts, 
         for (const QString& code : std::as_const(notSent))
             left.drafts.insert(code, drafts.value(code));
         for (const QString& code : std::as_const(notKnown))
-            left.errors.insert(code, app->isDeleted() ? appGone() : notKnownWhetherMade(*app));
+            left.errors.insert(code,
+                               app->isDeleted() ? appGone() : pushcheck::creationNotKnown(pushcheck::nextStep(*app)));
         setPhase(left);
     } else {
         const QString why = failures.first();
@@ -393,10 +386,10 @@ void LocaleCreationService::recordNotKnown(const AppRecord& app, const QStringLi
     diag::log(kLocaleCreationComponent,
               QStringLiteral("the answer to the creation of %1 of app %2 never came; marked not confirmed")
                   .arg(codes, app.ascId()));
-    const pushcheck::Unanswered words = pushcheck::unanswered(pushcheck::Change::creation, codes,
-                                                              storefront::consoleName(app.storefront()),
-                                                              pushcheck::nextStep(app));
-    activitylog::add(m_context, ActivityType::localeCreate, app.ascId(), words.summary, words.detail,
+    const pushcheck::LogText words = pushcheck::unanswered(pushcheck::Change::creation, codes,
+                                                           storefront::consoleName(app.storefront()),
+                                                           pushcheck::nextStep(app));
+    activitylog::add(m_context, ActivityType::localeCreate, words.kind, app.ascId(), words.summary, words.detail,
                      ActivitySeverity::warning);
 }
 

@@ -13,6 +13,7 @@
 #include "sync/ActivityLog.h"
 #include "sync/FailureText.h"
 #include "sync/PushCheck.h"
+#include "sync/PushCheckLogWords.h"
 #include "sync/RunGate.h"
 #include "sync/push/PushReport.h"
 
@@ -83,9 +84,7 @@ QCoro::Task<> LocaleRemoval::run(std::shared_ptr<WorkStop> stop)
     if (m_running || m_done)
         co_return;
     if (awaitsCheck()) {
-        m_error = tr("Whether App Store Connect took the last change of %1 is not known yet, and nothing is sent for "
-                     "it until that is known. %2")
-                      .arg(m_code, pushcheck::nextStep(m_app));
+        m_error = pushcheck::localeChangeNotKnown(m_code, pushcheck::nextStep(m_app));
         emit changed();
         co_return;
     }
@@ -222,15 +221,13 @@ void LocaleRemoval::recordNotKnown()
                   .arg(m_code, m_app.ascId()));
     if (!m_localization.isDeleted())
         pushcheck::markUnconfirmed(m_localization);
-    const pushcheck::Unanswered words = pushcheck::unanswered(pushcheck::Change::removal, m_code,
-                                                              storefront::consoleName(m_app.storefront()),
-                                                              pushcheck::nextStep(m_app));
-    activitylog::add(m_context, ActivityType::localeDelete, m_app.ascId(), words.summary, words.detail,
+    const pushcheck::LogText words = pushcheck::unanswered(pushcheck::Change::removal, m_code,
+                                                           storefront::consoleName(m_app.storefront()),
+                                                           pushcheck::nextStep(m_app));
+    activitylog::add(m_context, ActivityType::localeDelete, words.kind, m_app.ascId(), words.summary, words.detail,
                      ActivitySeverity::warning);
     activitylog::save(m_context, kLocaleRemovalComponent);
-    m_notKnown = tr("App Store Connect's answer never came, so whether it removed %1 is not known yet, and it stays "
-                    "here until that is known. %2")
-                     .arg(m_code, pushcheck::nextStep(m_app));
+    m_notKnown = pushcheck::removalNotKnown(m_code, pushcheck::nextStep(m_app));
 }
 
 void LocaleRemoval::finish(std::optional<QString> error)

@@ -14,6 +14,7 @@
 #include "sync/ActivityLog.h"
 #include "sync/FailureText.h"
 #include "sync/PushCheck.h"
+#include "sync/PushCheckLogWords.h"
 #include "sync/RunGate.h"
 #include "sync/push/PushReport.h"
 
@@ -42,15 +43,6 @@ QString gainedMeanwhile(const QString& language)
                "This app gained %1 while the edit ran; Google Play now holds the draft, and the texts here were "
                "left as they are.")
         .arg(language);
-}
-
-// The commit went out and its answer never came: Google Play may have published the language.
-QString notKnownWhetherPublished(const AppRecord& app)
-{
-    return QCoreApplication::translate("PlayLocaleCreationService",
-                                       "Google Play's answer to the commit never came, so whether it published this "
-                                       "language is not known yet, and it is not sent again until that is known. %1")
-        .arg(pushcheck::nextStep(app));
 }
 
 QList<ListingField> playCreatedFields()
@@ -207,7 +199,7 @@ QCoro::Task<> PlayLocaleCreationService::create(QMap<QString, PlayListingDraft> 
             // Told without their drafts: they are not offered to be sent again.
             ReadyForReview<PlayListingDraft> left = draftreview::leftToCreate(drafts, failures);
             for (const QString& code : std::as_const(notKnown))
-                left.errors.insert(code, notKnownWhetherPublished(*app));
+                left.errors.insert(code, pushcheck::playCreationNotKnown(pushcheck::nextStep(*app)));
             setPhase(left);
         } else if (http::isCancellation(failure)) {
             // Ended by a quit or a stop: the edit was deleted and nothing was created; the drafts go back to the
@@ -277,10 +269,8 @@ void PlayLocaleCreationService::recordNotKnown(const AppRecord& app, const QStri
     diag::log(kPlayLocaleCreationComponent,
               QStringLiteral("the answer to the commit adding %1 to app %2 never came; marked not confirmed")
                   .arg(codes, app.ascId()));
-    activitylog::add(m_context, ActivityType::localeCreate, app.ascId(), tr("Creation of %1 not confirmed").arg(codes),
-                     tr("Google Play's answer to the commit never came, so whether it published them is not known "
-                        "yet. %1")
-                         .arg(pushcheck::nextStep(app)),
+    const pushcheck::LogText words = pushcheck::playCreationUnanswered(codes, pushcheck::nextStep(app));
+    activitylog::add(m_context, ActivityType::localeCreate, words.kind, app.ascId(), words.summary, words.detail,
                      ActivitySeverity::warning);
 }
 

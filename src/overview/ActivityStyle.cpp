@@ -1,8 +1,43 @@
 #include "overview/ActivityStyle.h"
 
+#include "sync/PushCheckWords.h"
+
 #include <QCoreApplication>
 
+#include <optional>
+
 namespace activitystyle {
+
+namespace {
+
+// The change an event of this type tells of, when it is one whose answer can fail to come.
+std::optional<pushcheck::Awaited> unconfirmedChange(ActivityType type)
+{
+    switch (type) {
+    case ActivityType::push: return pushcheck::Awaited::push;
+    case ActivityType::localeCreate: return pushcheck::Awaited::creation;
+    case ActivityType::localeDelete: return pushcheck::Awaited::removal;
+    case ActivityType::versionCreate: return pushcheck::Awaited::version;
+    case ActivityType::sync:
+    case ActivityType::aiBatch: break;
+    }
+    return std::nullopt;
+}
+
+QString notTakenLabel(ActivityType type)
+{
+    switch (type) {
+    case ActivityType::push: return QCoreApplication::translate("activitystyle", "Push not taken");
+    case ActivityType::localeCreate: return QCoreApplication::translate("activitystyle", "Locale not added");
+    case ActivityType::localeDelete: return QCoreApplication::translate("activitystyle", "Locale not removed");
+    case ActivityType::versionCreate: return QCoreApplication::translate("activitystyle", "Version not created");
+    case ActivityType::sync:
+    case ActivityType::aiBatch: break;
+    }
+    return label(type);
+}
+
+} // namespace
 
 QString label(ActivityType type)
 {
@@ -21,6 +56,19 @@ QString label(ActivityType type)
         return QCoreApplication::translate("activitystyle", "AI batch");
     }
     Q_UNREACHABLE();
+}
+
+QString label(const ActivityEvent& event)
+{
+    const ActivityType type = event.activityType();
+    const QString& kind = event.kindRaw();
+    if (kind == activitykind::rawValue(ActivityKind::unconfirmed)) {
+        if (const std::optional<pushcheck::Awaited> change = unconfirmedChange(type))
+            return pushcheck::notConfirmedTitle(*change);
+    } else if (kind == activitykind::rawValue(ActivityKind::notTaken)) {
+        return notTakenLabel(type);
+    }
+    return label(type);
 }
 
 QString icon(ActivityType type)

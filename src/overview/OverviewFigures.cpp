@@ -193,6 +193,7 @@ DerivedHome compute(ModelContext& context, const AppRecord& app, const QDateTime
         home.checkingKinds = pushcheck::awaited(app);
         home.checkNextStep = pushcheck::nextStep(app);
     }
+    home.versionUnconfirmed = pushcheck::versionAwaiting(app).value_or(QString());
     home.staleCount = staleCount(app);
     home.localesCount = int(app.localizations().size());
     home.keywordsCount = int(app.keywords().size());

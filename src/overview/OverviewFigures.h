@@ -28,6 +28,7 @@ struct DerivedHome {
     int checkingCount = 0;
     pushcheck::Awaited checkingKinds = pushcheck::Awaited::push;  // what their changes are, told together
     QString checkNextStep;          // with such locales: what is done to settle them (pushcheck::nextStep)
+    QString versionUnconfirmed;     // what tells of a new version not confirmed (pushcheck::versionAwaiting); none: empty
     int staleCount = 0;             // locales left behind by edits of the primary locale
     int keywordsCount = 0;
     int scannedKeywordsCount = 0;   // keywords with metrics

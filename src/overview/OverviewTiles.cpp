@@ -68,11 +68,12 @@ QList<OverviewTile> OverviewTiles::build(const DerivedHome& home)
                   .arg(text::countedNoun(home.dirtyCount, tr("locale")));
         unpushed.action = OverviewAction{Kind::reviewAndPush, nullptr};
         unpushed.actionLabel = tr("Review and push");
-    } else if (home.checkingCount > 0) {
-        unpushed.subtitle = pushcheck::notConfirmedInLine(home.checkingKinds);
+    } else if (home.checkingCount > 0 || !home.versionUnconfirmed.isEmpty()) {
+        unpushed.subtitle = pushcheck::notConfirmedInLine(
+            pushcheck::shownAwaited(home.checkingKinds, home.checkingCount, !home.versionUnconfirmed.isEmpty()));
         unpushed.toolTip = pushcheck::neverAnswered(home.checkingKinds, pushcheck::theStore(),
                                                     text::countedNoun(home.checkingCount, tr("locale")),
-                                                    home.checkingCount != 1, home.checkNextStep);
+                                                    home.checkingCount, home.checkNextStep, home.versionUnconfirmed);
     } else {
         unpushed.subtitle = tr("all locales pushed");
         unpushed.toolTip = tr("Every locale matches the store — nothing waiting to push. Click to open Markets.");

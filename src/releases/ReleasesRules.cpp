@@ -138,14 +138,7 @@ LocaleReadiness readiness(Storefront store, const Localization& localization)
 QString unconfirmedToolTip(const Localization& localization)
 {
     const QString nextStep = localization.app() ? pushcheck::nextStep(*localization.app()) : QString();
-    switch (pushcheck::changeOf(localization)) {
-    case pushcheck::Change::push: break;
-    case pushcheck::Change::creation:
-        return ReleasesText::tr("Creation not confirmed — the store never answered it. %1").arg(nextStep);
-    case pushcheck::Change::removal:
-        return ReleasesText::tr("Removal not confirmed — the store never answered it. %1").arg(nextStep);
-    }
-    return ReleasesText::tr("Push not confirmed — the store never answered it. %1").arg(nextStep);
+    return pushcheck::notConfirmedNote(pushcheck::changeOf(localization), nextStep);
 }
 
 QSet<QString> readySet(const AppRecord& app)

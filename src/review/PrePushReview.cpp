@@ -215,33 +215,7 @@ QString PrePushReview::unconfirmedNote() const
     if (m_unconfirmed.isEmpty())
         return {};
     const QString codes = text::joinCodes(m_unconfirmed);
-    const bool one = m_unconfirmed.size() == 1;
-    switch (m_unconfirmedKinds) {
-    case pushcheck::Awaited::push: break;
-    case pushcheck::Awaited::creation:
-        return one ? tr("Not in this push: %1. %2 never answered its creation, so whether it made it is not known "
-                        "yet. %3")
-                         .arg(codes, storeName(), m_checkNextStep)
-                   : tr("Not in this push: %1. %2 never answered their creation, so whether it made them is not "
-                        "known yet. %3")
-                         .arg(codes, storeName(), m_checkNextStep);
-    case pushcheck::Awaited::removal:
-        return one ? tr("Not in this push: %1. %2 never answered its removal, so whether it removed it is not known "
-                        "yet. %3")
-                         .arg(codes, storeName(), m_checkNextStep)
-                   : tr("Not in this push: %1. %2 never answered their removal, so whether it removed them is not "
-                        "known yet. %3")
-                         .arg(codes, storeName(), m_checkNextStep);
-    case pushcheck::Awaited::mixed:
-        return tr("Not in this push: %1. %2 never answered their last changes, so whether it made them is not known "
-                  "yet. %3")
-            .arg(codes, storeName(), m_checkNextStep);
-    }
-    return one ? tr("Not in this push: %1. %2 never answered its last push, so whether it took it is not known yet. %3")
-                     .arg(codes, storeName(), m_checkNextStep)
-               : tr("Not in this push: %1. %2 never answered their last push, so whether it took them is not known "
-                    "yet. %3")
-                     .arg(codes, storeName(), m_checkNextStep);
+    return pushcheck::notInThisPush(m_unconfirmedKinds, storeName(), codes, m_unconfirmed.size() != 1, m_checkNextStep);
 }
 
 QString PrePushReview::title() const

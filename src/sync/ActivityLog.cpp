@@ -18,6 +18,14 @@ ActivityEvent* add(ModelContext& context, ActivityType type, const QString& appA
                                                           QDateTime::currentDateTimeUtc()));
 }
 
+ActivityEvent* add(ModelContext& context, ActivityType type, ActivityKind kind, const QString& appAscId,
+                   const QString& summary, const QString& detail, ActivitySeverity severity)
+{
+    ActivityEvent* event = add(context, type, appAscId, summary, detail, severity);
+    event->setKindRaw(activitykind::rawValue(kind));
+    return event;
+}
+
 void save(ModelContext& context, const QString& component)
 {
     try {

@@ -40,6 +40,10 @@ class SyncService;
 // not confirmed. A pull made once kSettleAfter has passed since the request went out settles it as not taken, and so
 // does any pull that finds texts other than both the sent and the replaced ones (someone else changed them, so what
 // the store holds is no longer the question). Main thread only.
+//
+// This file keeps the marks, the check and its state per app; the rule that settles each kind of change is beside it
+// (PushSettle: the texts of a push or a creation; RemovalSettle: the halves of a removal; VersionSettle: a new
+// version), and the words for all of them are in PushCheckWords.h and PushCheckLogWords.h.
 namespace pushcheck {
 
 // How long after a change went out a pull that still finds the texts it replaced counts it as not taken.
@@ -82,9 +86,9 @@ void clearCreatingVersion(AppRecord& app);
 void markVersionUnconfirmed(AppRecord& app);
 
 // Marks as not confirmed every locale whose change was under way when the program last ended (killed, or crashed,
-// between sending and the answer), leaving those of apps being pushed by this program now, and logs one warning for
-// each app; and so every new version whose creation was under way then, leaving those this program is creating now.
-// Saves when it marked any. The start runs it before it checks the marked apps.
+// between sending and the answer), and logs one warning for each app and kind; and so every new version whose
+// creation was under way then. It leaves every change this program has out now (a push, a creation at either store, a
+// removal, a new version), whichever window sent it: each window's start runs it. Saves when it marked any.
 void recoverCutOff(ModelContext& context);
 
 // The app has a locale whose last push, or a new version whose creation, waits for a check.
@@ -96,22 +100,17 @@ Awaited awaited(const AppRecord& app);
 // Every app of the context with such a locale, in the store's order.
 QList<AppRecord*> appsAwaitingCheck(ModelContext& context);
 
-// What a pull that began reading the store at `readFrom`, and has merged the locale, tells of its last push.
-enum class Finding {
-    took,      // every sent text is there
-    tookPart,  // some are, others not
-    tookNone,  // none is: the store holds other texts, or still the replaced ones long enough after the push
-    notYet,    // the replaced texts are still there, too soon after the push to say it was not taken
-};
+// What a pull that began reading the store at `readFrom`, and has merged the locale, tells of its last change.
 Finding judge(const Localization& merged, const QDateTime& readFrom);
 
 // For a pull that began reading the store at `readFrom` and has just merged every listing text it holds of the app:
 // judges each marked locale, and the app's new version not confirmed, says so in the activity log (one event for each
 // kind of change and finding) and clears the marks of those it settles; a locale the store had not taken yet, or a
 // version not found yet, stays marked. A removal the store took removes the locale here too; one it took in part
-// leaves the removed half's texts as changes to push. A settled version is told through
-// PushCheckEvents::versionSettled. Saves nothing.
-void settle(ModelContext& context, AppRecord& app, const QDateTime& readFrom);
+// leaves the removed half's texts as changes to push. `versions` are the version strings of every App Store version the
+// pull read, the one it edits or not: a new version found among them is made, whichever version is pinned. A settled
+// version is told through PushCheckEvents::versionSettled. Saves nothing.
+void settle(ModelContext& context, AppRecord& app, const QDateTime& readFrom, const QStringList& versions = {});
 
 // Pulls the app from its store so that its marks settle: an App Store app through `sync`, a Google Play app through
 // `play`. Does nothing for an app without marks, for one whose check runs already, and once the program is quitting.
@@ -127,19 +126,14 @@ void checkLater(AppRecord* app, const std::shared_ptr<SyncService>& sync, const 
 bool isChecking(const AppRecord* app);
 // Why the app's last check could not pull it, until a pull of it settles its marks.
 std::optional<QString> checkFailure(const AppRecord& app);
-// The activity log's summary and detail for changes whose answer never came: `what` names them ("de-DE, fr-FR"),
-// `store` is the store's name and `nextStep` ends the detail. One place for these words, whoever records them.
-struct Unanswered {
-    QString summary;
-    QString detail;
-};
-Unanswered unanswered(Change change, const QString& what, const QString& store, const QString& nextStep);
-
 // The sentence that ends every text about the app's not confirmed locales: what the program does to find out what
 // the store made of them, or why it could not.
 QString nextStep(const AppRecord& app);
 // The same for the app's new version not confirmed.
 QString versionNextStep(const AppRecord& app);
+// What tells of the app's new version not confirmed wherever it shows (the frame, the push control, the sidebar, the
+// Overview): its creation's answer never came, and what is done to find out, or why no pull could; none without one.
+std::optional<QString> versionAwaiting(const AppRecord& app);
 
 } // namespace pushcheck
 

@@ -4,17 +4,29 @@
 #include <QString>
 
 // The words for changes whose answer never came, wherever the program tells of them (PushCheck.h says what such a
-// change is). A place that speaks of one locale names its change; one that speaks of several names their kind when
-// they share one, and calls them changes when they do not: a creation or a removal called a push would have the
-// person look for texts that were never sent.
+// change is): the push bar, the frame, the sheets, the review, the Releases rows and the refusals of what waits for a
+// check. The activity log's words are beside these (PushCheckLogWords.h). A place that speaks of one locale names its
+// change; one that speaks of several names their kind when they share one, and calls them changes when they do not: a
+// creation or a removal called a push would have the person look for texts that were never sent. Each text is one
+// whole sentence per kind and per one or several, so that a translation can say each as its language does.
 namespace pushcheck {
 
 // What the change under way does to its locale. A creation is checked as a push is, by its texts; a removal by whether
 // the store still lists the half of the locale whose delete went out. Each is told in its own words.
 enum class Change { push, creation, removal };
 
-// What the changes waiting for a check are, told together: all of one kind, or of several.
-enum class Awaited { push, creation, removal, mixed };
+// What the changes waiting for a check are, told together: all of one kind, or of several. `version` is an App Store
+// app's new version alone; beside changes of its locales it makes them `mixed`. The words for locales only (what is
+// pushed or left out of a push) tell a version as changes.
+enum class Awaited { push, creation, removal, version, mixed };
+
+// What a pull that began reading the store after a change went out, and has merged it, tells of that change.
+enum class Finding {
+    took,      // every sent text is there (for a removal: the locale is gone; for a version: it is there)
+    tookPart,  // some are, others not
+    tookNone,  // none is: the store holds other texts, or still the replaced ones long enough after the change
+    notYet,    // the replaced texts are still there, too soon after the change to say it was not taken
+};
 
 // Of one change.
 Awaited awaitedOf(Change change);
@@ -26,6 +38,10 @@ Awaited awaitedOf(const QList<Change>& changes);
 QString notConfirmedTitle(Awaited awaited);
 // The same inside a line: "push not confirmed", …
 QString notConfirmedInLine(Awaited awaited);
+// "Push not confirmed: whether App Store Connect took the last push is not known yet": the push bar's spoken name.
+QString notConfirmedWhether(Awaited awaited, const QString& store);
+// "Creation not confirmed — the store never answered it. Quorvix pulls the app to find out.": of one locale.
+QString notConfirmedNote(Change change, const QString& nextStep);
 // "App Store Connect never answered the last push of 2 locales, so whether it took them is not known yet. Quorvix
 // pulls the app to find out." in the words of the changes: `store` names who never answered (theStore() where the
 // store is not named), `what` the locales ("de-DE", "2 locales"), `several` whether they are more than one, and
@@ -34,5 +50,49 @@ QString neverAnswered(Awaited awaited, const QString& store, const QString& what
                       const QString& nextStep);
 // "The store", to begin neverAnswered where no store is named.
 QString theStore();
+// What an app's changes not confirmed are shown as together: those of its `locales` locales (of `kinds`), its new
+// version alone when `version`, or changes when both wait.
+Awaited shownAwaited(Awaited kinds, int locales, bool version);
+// The texts that tell of them together: neverAnswered of the locales (`what` names them, "2 locales"), then `version`,
+// what tells of its new version not confirmed (pushcheck::versionAwaiting), when not empty.
+QString neverAnswered(Awaited kinds, const QString& store, const QString& what, int locales, const QString& nextStep,
+                      const QString& version);
+
+// A push asked for when every change of the app is in changes not confirmed: `codes` names their locales.
+QString nothingToPushUntilKnown(Awaited awaited, const QString& store, const QString& codes, const QString& nextStep);
+// The push service's refusal of the same: nothing was sent.
+QString nothingSentUntilKnown(Awaited awaited, const QString& store, const QString& codes);
+// The review's note on the locales it leaves out because their changes are not confirmed.
+QString notInThisPush(Awaited awaited, const QString& store, const QString& codes, bool several,
+                      const QString& nextStep);
+// The line of a push's failure that names the locales whose answer never came: `counted` is "2 locales".
+QString pushNotConfirmedLine(const QString& counted, const QString& codes);
+// A Google Play push whose commit's answer never came.
+QString playPushNotConfirmed(const QString& codes);
+
+// A locale's change the store never answered keeps another from being sent for it until a pull tells.
+QString localeChangeNotKnown(const QString& code, const QString& nextStep);
+// The removal sheet's word when its own delete's answer never came.
+QString removalNotKnown(const QString& code, const QString& nextStep);
+// The creation sheets' word on a locale whose request's answer never came.
+QString creationNotKnown(const QString& nextStep);
+QString playCreationNotKnown(const QString& nextStep);
+
+// A new version's creation whose answer never came: while it waits for the pull that tells (`nextStep` says what is
+// done to find out); when no pull could tell (`why` ends with a full stop); and once the pull that checked did not
+// find the version.
+QString versionUnconfirmed(const QString& version, const QString& nextStep);
+QString versionNotKnown(const QString& version, const QString& why);
+QString versionNotMade(const QString& version);
+
+// What ends every text about not confirmed changes (pushcheck::nextStep): the pull that finds out; the pull again once
+// the settle time has passed since the changes, after one soon after them found them not taken yet; the failure that
+// kept the check from pulling.
+QString pullsToFindOut();
+QString pullsAgainLater(Awaited awaited);
+QString versionPullsAgainLater();
+QString couldNotPull(const QString& failure);
+// Why a check could not pull: no credentials of the app's store are stored.
+QString noCredentials(const QString& store);
 
 } // namespace pushcheck

@@ -29,35 +29,21 @@ State succeeded(qint64 count, const QString& store)
     return s;
 }
 
-// Nothing to offer for pushing, only locales whose last change the store never answered: "Up to date" would claim
-// what is not known, and the push button would offer again what the store may hold.
+// Nothing to offer for pushing, only locales whose last change the store never answered, or a new version whose
+// creation it never answered: "Up to date" would claim what is not known, and the push button would offer again what
+// the store may hold.
 State unconfirmed(const Inputs& in)
 {
     const QString store = storefront::consoleName(in.store);
+    const pushcheck::Awaited shown =
+        pushcheck::shownAwaited(in.checkingKinds, in.checkingCount, !in.versionUnconfirmed.isEmpty());
     State s;
     s.kind = State::Kind::unconfirmed;
     s.symbol = QStringLiteral("arrow.clockwise.icloud");
-    s.text = pushcheck::notConfirmedTitle(in.checkingKinds);
-    s.toolTip = pushcheck::neverAnswered(in.checkingKinds, store, locales(in.checkingCount), in.checkingCount != 1,
-                                         in.checkNextStep);
-    switch (in.checkingKinds) {
-    case pushcheck::Awaited::push:
-        s.accessibleName =
-            BarText::tr("Push not confirmed: whether %1 took the last push is not known yet").arg(store);
-        break;
-    case pushcheck::Awaited::creation:
-        s.accessibleName =
-            BarText::tr("Creation not confirmed: whether %1 took the creation is not known yet").arg(store);
-        break;
-    case pushcheck::Awaited::removal:
-        s.accessibleName =
-            BarText::tr("Removal not confirmed: whether %1 took the removal is not known yet").arg(store);
-        break;
-    case pushcheck::Awaited::mixed:
-        s.accessibleName =
-            BarText::tr("Changes not confirmed: whether %1 took the last changes is not known yet").arg(store);
-        break;
-    }
+    s.text = pushcheck::notConfirmedTitle(shown);
+    s.toolTip = pushcheck::neverAnswered(in.checkingKinds, store, locales(in.checkingCount), in.checkingCount,
+                                         in.checkNextStep, in.versionUnconfirmed);
+    s.accessibleName = pushcheck::notConfirmedWhether(shown, store);
     return s;
 }
 
@@ -125,7 +111,7 @@ State state(const Inputs& in)
     }
     if (in.justPushed >= 1)
         return succeeded(in.justPushed, storefront::consoleName(in.store));
-    if (in.dirtyCount < 1 && in.checkingCount >= 1)
+    if (in.dirtyCount < 1 && (in.checkingCount >= 1 || !in.versionUnconfirmed.isEmpty()))
         return unconfirmed(in);
     if (in.dirtyCount < 1) {
         if (!in.hasLocalizations)

@@ -27,7 +27,9 @@ struct Inputs {
     QString pushShortcut;            // how the push command's shortcut is written ("Ctrl+Shift+P")
     bool pushRunning = false;        // some push of the app runs (this frame's, a locale card's, another window's)
     QString checkNextStep;           // what is done to settle the locales whose push is not confirmed (PushCheck.h)
-    QString versionUnconfirmed;      // why no new version is asked for: the last one's creation is not confirmed
+    // What tells of the app's new version not confirmed (pushcheck::versionAwaiting): no other is asked for, and
+    // nothing pending is not "Up to date".
+    QString versionUnconfirmed;
 };
 
 struct State {
@@ -55,7 +57,7 @@ struct State {
 };
 
 // The first rule that applies: a running push, a failed one, the success notice, nothing pending but locales whose
-// push is not confirmed, nothing pending, the button. A push that ended unconfirmed shows only while some locale
+// push, or a new version whose creation, is not confirmed, nothing pending, the button. A push that ended unconfirmed shows only while some locale
 // still waits for its check. The button that pushes is disabled while another push of the app runs.
 State state(const Inputs& in);
 

@@ -1,24 +1,33 @@
 // The program is killed (SIGKILL: nothing of it runs again) a moment after its change reached the store, which takes
 // it and holds the answer. What it had sent is on disk already: the next start shows the locale as not confirmed
-// rather than offering to push it again, pulls the app, finds the pushed text there and settles it as pushed.
+// rather than offering to push it again, pulls the app, finds the pushed text there and settles it as pushed. A new
+// window, whose start looks for such changes too, leaves one this run has out, whichever window sent it.
 #include "app/AppFixture.h"
 #include "app/EndingProbeRun.h"
 #include "app/MainWindow.h"
+#include "app/OneAppProgramTest.h"
 #include "app/QuorvixApp.h"
 #include "app/root/RootController.h"
 #include "app/root/views/RootView.h"
 #include "model/ModelContainer.h"
 #include "model/ModelContext.h"
 #include "model/records/ActivityEvent.h"
+#include "ai/core/ListingDraft.h"
+#include "locales/LocaleCreationService.h"
+#include "locales/LocaleRemoval.h"
 #include "model/records/Localization.h"
+#include "nav/holders/PushHolder.h"
+#include "platform/http/SharedNetwork.h"
 #include "support/FakeAppStoreConnect.h"
 #include "support/FakeGoogle.h"
 #include "support/NetworkIdle.h"
 #include "support/TempHome.h"
 #include "support/Wait.h"
+#include "support/WindowWalk.h"
 #include "sync/PushCheck.h"
 #include "ui/widgets/CountPill.h"
 
+#include <QAction>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -224,5 +233,113 @@ TEST_P(PushCutOffByKillTest, TheNextStartSettlesWhatTheKilledProgramHadSent)
 INSTANTIATE_TEST_SUITE_P(BothStores, PushCutOffByKillTest,
                          ::testing::Values(Store{"AppStore", false}, Store{"GooglePlay", true}),
                          [](const ::testing::TestParamInfo<Store>& info) { return std::string(info.param.name); });
+
+// File ▸ New Window while the answer to a change of a locale is awaited, whichever window sent it: the new window's
+// start leaves the change under way, and the change ends by what its own answer says, never as one the program was cut
+// off from.
+struct OutCase {
+    const char* name;
+    const char* method;  // the request that hangs
+    const char* path;    // the whole path, as a pattern
+    const char* code;    // its locale
+};
+
+void PrintTo(const OutCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class NewWindowWhileOutTest : public OneAppProgramTest, public ::testing::WithParamInterface<OutCase> {
+protected:
+    void SetUp() override
+    {
+        OneAppProgramTest::SetUp();
+        std::unique_ptr<ModelContainer> container = makeModelContainer();
+        ModelContext& seed = container->mainContext();
+        AppRecord* app = seedApp(seed, kBefore, kTidesPackage);
+        const QString info = asc.addAppInfo(appId);
+        const QString version = asc.addVersion(appId, QStringLiteral("1.0"));
+        app->setEditableAppInfoId(info);
+        app->setEditableVersionId(version);
+        app->setEditableVersionState(QStringLiteral("PREPARE_FOR_SUBMISSION"));
+        for (const QString& code : {QStringLiteral("en-US"), QStringLiteral("de-DE")}) {
+            Localization* loc = apptest::addLocale(seed, app, code);
+            loc->setTitle(kBefore);
+            loc->setAscInfoLocalizationId(asc.addAppInfoLocalization(info, code, {{"name", kBefore}}));
+            loc->setAscVersionLocalizationId(asc.addVersionLocalization(version, code));
+            loc->markSynced();
+        }
+        app->localization(QStringLiteral("de-DE"))->setTitle(kPushed);
+        seed.save();
+        start(std::move(container), QSize(1280, 800));
+    }
+
+    AppRecord* app() const { return root->context().fetchFirst<AppRecord>(field("ascId") == appId); }
+    Localization* locale() const { return app() ? app()->localization(QString::fromLatin1(GetParam().code)) : nullptr; }
+    QStringList events() const
+    {
+        QStringList said;
+        for (const ActivityEvent* e : root->context().fetch<ActivityEvent>({}, {ascending("timestamp")}))
+            said << e->summary() + QStringLiteral(": ") + e->detail();
+        return said;
+    }
+};
+
+TEST_P(NewWindowWhileOutTest, ANewWindowLeavesTheChangeUnderWay)
+{
+    const OutCase& c = GetParam();
+    asc.answerNth(1, c.method, QString::fromLatin1(c.path), fake::Reply::hangs());
+    ModelContext& context = root->context();
+    // Sent by services of their own, as another window's would be.
+    PushHolder pushes;
+    std::shared_ptr<LocaleCreationService> creation;
+    std::shared_ptr<LocaleRemoval> removal;
+    if (QByteArray(c.name) == "a push") {
+        pushes.ensureService(context);
+        pushes.sharedService()->push(app());
+    } else if (QByteArray(c.name) == "a creation") {
+        creation = std::make_shared<LocaleCreationService>(context, ASCClient(http::sharedNetwork()));
+        ListingDraft draft;
+        draft.title = QStringLiteral("Marées");
+        creation->create({{QStringLiteral("fr-FR"), draft}}, app());
+    } else {
+        removal = std::make_shared<LocaleRemoval>(context, *app(), *locale(), ASCClient(http::sharedNetwork()));
+        removal->run();
+    }
+    const auto shown = [&] {
+        return QStringLiteral("sent %1, not confirmed %2; %3")
+            .arg(locale() && locale()->pushSentAt().has_value())
+            .arg(locale() && locale()->awaitsPushCheck())
+            .arg(events().join(QStringLiteral(" | ")));
+    };
+    ASSERT_TRUE(waitFor("the change to go out", [&] {
+        return !asc.requests(c.method, QString::fromLatin1(c.path)).isEmpty() && locale() && locale()->pushSentAt();
+    }, shown));
+
+    auto* newWindow = window->findChild<QAction*>(QStringLiteral("newWindowAction"));
+    ASSERT_TRUE(newWindow);
+    const qsizetype windows = QApplication::topLevelWidgets().size();
+    newWindow->trigger();
+    ASSERT_GT(QApplication::topLevelWidgets().size(), windows);
+    testsupport::settle();
+    EXPECT_FALSE(locale()->awaitsPushCheck()) << shown().toStdString();
+    EXPECT_TRUE(locale()->pushSentAt().has_value());
+    EXPECT_EQ(events(), QStringList());
+
+    // The held answer is let go (the connection closes, and the request goes again): the change ends by its answer.
+    asc.server().closeConnections();
+    EXPECT_TRUE(waitFor("the change to end", [&] { return !locale() || !locale()->pushSentAt(); }, shown));
+    EXPECT_FALSE(events().isEmpty());
+    for (const QString& event : events())
+        EXPECT_FALSE(event.contains(QLatin1String("not confirmed"))) << event.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryChange, NewWindowWhileOutTest,
+                         ::testing::Values(OutCase{"a push", "PATCH", "/v1/appInfoLocalizations/.*", "de-DE"},
+                                           OutCase{"a creation", "POST", "/v1/appInfoLocalizations", "fr-FR"},
+                                           OutCase{"a removal", "DELETE", "/v1/appInfoLocalizations/.*", "de-DE"}),
+                         [](const ::testing::TestParamInfo<OutCase>& info) {
+                             return QString::fromLatin1(info.param.name).remove(u' ').toStdString();
+                         });
 
 } // namespace

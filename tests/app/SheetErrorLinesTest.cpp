@@ -73,11 +73,16 @@ QString longTitle()
     return title + QString(444 - title.size() - ending.size(), u'.') + ending;
 }
 
-// What a client makes of a refusal with such a title and a detail: "HTTP 409: " and at most 500 characters of
-// what it says.
+// What the refusal goes on to say after such a title: as long again, and then some, in words that end it.
+QString longDetail()
+{
+    return longTitle() + QStringLiteral(" — ") + longTitle() + QStringLiteral(" Try again once the review has ended.");
+}
+
+// What a client makes of a refusal with such a title and detail: "HTTP 409: " and all it says.
 QString longMessage()
 {
-    return QStringLiteral("HTTP 409: ") + (longTitle() + QStringLiteral(" — ") + longTitle()).left(500);
+    return QStringLiteral("HTTP 409: ") + longTitle() + QStringLiteral(": ") + longDetail();
 }
 
 QString said(const QRect& r)
@@ -286,16 +291,15 @@ protected:
     fake::FakeGoogle google;
 };
 
-// A store's refusal whose title is 444 characters, in each sheet that asks a store for something: the sheet
-// shows all of it, wrapped inside its width (a run with no break in it too), scrolling inside the sheet when it
+// A store's refusal of some 1,400 characters, in each sheet that asks a store for something: the sheet shows all of
+// it to its last words, wrapped inside its width (a run with no break in it too), scrolling inside the sheet when it
 // is long, selectable, and the sheet stays inside the screen.
 using RefusalTest = SheetErrorLinesTest;
 
 TEST_P(RefusalTest, AStoresLongRefusalShowsWholeInTheSheetThatAsked)
 {
     const auto ascRefusal = [] {
-        return fake::FakeAppStoreConnect::errorReply(409, QStringLiteral("STATE_ERROR"), longTitle(),
-                                                     longTitle().left(56));
+        return fake::FakeAppStoreConnect::errorReply(409, QStringLiteral("STATE_ERROR"), longTitle(), longDetail());
     };
     struct Refusal {
         const char* name;
@@ -329,7 +333,7 @@ TEST_P(RefusalTest, AStoresLongRefusalShowsWholeInTheSheetThatAsked)
              return sheet;
          }},
         {"add-play-app", [&]() -> QWidget* {
-             const QJsonObject error{{QStringLiteral("code"), 409}, {QStringLiteral("message"), longTitle()},
+             const QJsonObject error{{QStringLiteral("code"), 409}, {QStringLiteral("message"), longDetail()},
                                      {QStringLiteral("status"), QStringLiteral("FAILED_PRECONDITION")}};
              google.answerNth(1, fake::Reply::json(409, QJsonDocument(QJsonObject{{QStringLiteral("error"), error}})));
              QAbstractButton* add = awaitButton<QAbstractButton>("addPlayAppButton");
@@ -342,7 +346,7 @@ TEST_P(RefusalTest, AStoresLongRefusalShowsWholeInTheSheetThatAsked)
              return sheet;
          }},
         {"generate-listing", [&]() -> QWidget* {
-             const QJsonObject error{{QStringLiteral("message"), longTitle()}, {QStringLiteral("code"), 409}};
+             const QJsonObject error{{QStringLiteral("message"), longDetail()}, {QStringLiteral("code"), 409}};
              openRouter.answerChats([error](const fake::CapturedChat&) -> std::optional<fake::Reply> {
                  return fake::Reply::json(409, QJsonDocument(QJsonObject{{QStringLiteral("error"), error}}));
              });
@@ -357,7 +361,8 @@ TEST_P(RefusalTest, AStoresLongRefusalShowsWholeInTheSheetThatAsked)
              return sheet;
          }},
     };
-    const QString needle = longTitle().right(60);
+    // The end of the refusal, well past its first 500 characters.
+    const QString needle = longDetail().right(60);
     const testsupport::AccessibilityOn accessibility;
     for (const Refusal& refusal : refusals) {
         SCOPED_TRACE(std::string(refusal.name) + " at " + sizeName(GetParam()).toStdString());
@@ -413,11 +418,11 @@ protected:
             const testsupport::AccessibilityEvents reader;
             line->setText(longMessage());
             testsupport::settle();
-            EXPECT_TRUE(alerted(reader, line, longTitle().right(60)))
+            EXPECT_TRUE(alerted(reader, line, longDetail().right(60)))
                 << name.toStdString() << ": not said to a screen reader";
             testsupport::shoot(sheet, QStringLiteral("sheet-error-line-%1-%2-%3.png")
                                           .arg(name, line->objectName(), sizeName(GetParam())));
-            EXPECT_EQ(messageProblem(sheet, longTitle().right(60)), QString()) << name.toStdString();
+            EXPECT_EQ(messageProblem(sheet, longDetail().right(60)), QString()) << name.toStdString();
             EXPECT_EQ(squeezed(sheet, heightsBefore), QStringList()) << name.toStdString() << " with the message";
             ++checked;
             line->setText(before);

@@ -1,16 +1,21 @@
 // Every place that tells of a locale whose change the store never answered names that change as what it was: a push,
 // the creation of the locale at the store, or its removal there; several locales of different kinds are called
-// changes. The push keeps the words it always had.
+// changes. The push keeps the words it always had. A new App Store version whose creation the store never answered is
+// told in the same places, as a version, and beside locales as changes.
 #include "app/AppFixture.h"
+#include "app/palette/PaletteCommands.h"
 #include "app/sidebar/AppRowFacts.h"
 #include "editor/LocaleHealth.h"
 #include "model/Query.h"
 #include "model/records/ListingField.h"
 #include "nav/AppNavigationModel.h"
+#include "model/records/ActivityEvent.h"
+#include "overview/ActivityStyle.h"
 #include "overview/OverviewFigures.h"
 #include "overview/OverviewTiles.h"
 #include "releases/ReleasesRules.h"
 #include "review/PrePushReview.h"
+#include "support/QStringPrinter.h"
 #include "support/StoreFixture.h"
 #include "sync/PushCheck.h"
 #include "workspace/FrameCounts.h"
@@ -194,6 +199,97 @@ TEST_F(UnconfirmedChangeWordsTest, EveryPlaceNamesTheChangeThatWaitsAsWhatItWas)
         pushcheck::settle(ctx(), *app, QDateTime::currentDateTimeUtc());
         ASSERT_EQ(framecounts::awaitingCheck(*app), c.changes.size());
         EXPECT_EQ(pushcheck::nextStep(*app), c.laterStep);
+    }
+}
+
+TEST_F(UnconfirmedChangeWordsTest, ANewVersionNotYetKnownIsToldWhereverTheAppsChangesAre)
+{
+    const QString version = QStringLiteral("App Store Connect's answer to the creation of version 9.1 never came, so "
+                                           "whether it made it is not known yet. Quorvix pulls the app to find out.");
+    const QString pushed = QStringLiteral("%1 never answered the last push of 1 locale, so whether it took it is not "
+                                          "known yet. Quorvix pulls the app to find out. ")
+        + version;
+    const struct {
+        const char* name;
+        bool pushToo;  // de-DE's push waits too
+        const char* title;
+        const char* inLine;
+        QString told;  // the push control's tooltip, the tile's and the pill's help: "%1" the store as each names it
+        const char* barName;
+        int pill;
+    } cases[] = {
+        {"the version alone", false, "Version not confirmed", "version not confirmed", version,
+         "Version not confirmed: whether App Store Connect made the new version is not known yet", 1},
+        {"beside a push", true, "Changes not confirmed", "changes not confirmed", pushed,
+         "Changes not confirmed: whether App Store Connect took the last changes is not known yet", 2},
+    };
+    int made = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString bundleId = QStringLiteral("com.example.versions%1").arg(++made);
+        AppRecord* app = apptest::addApp(ctx(), QStringLiteral("Tides"), bundleId);
+        addLocale(app, QStringLiteral("en-US"))->setTitle(QStringLiteral("Tides"));
+        Localization* german = addLocale(app, QStringLiteral("de-DE"));
+        german->setTitle(QStringLiteral("Tides"));
+        if (c.pushToo) {
+            german->setTitle(QStringLiteral("Gezeiten"));
+            leaveUnanswered(*german, Change::push);
+        }
+        pushcheck::noteCreatingVersion(*app, QStringLiteral("9.1"), QDateTime::currentDateTimeUtc());
+        ctx().save();
+        // The program ended before the answer: the next start finds the creation cut off.
+        reopen();
+        pushcheck::recoverCutOff(ctx());
+        app = ctx().fetchFirst<AppRecord>(field("bundleId") == bundleId);
+        ASSERT_TRUE(app);
+        ASSERT_TRUE(app->awaitsVersionCheck());
+
+        // The workspace's push control, with nothing to push.
+        AppNavigationModel nav;
+        WorkspaceFrameController frame(ctx(), nav);
+        frame.setApp(app);
+        const pushbar::State bar = frame.pushBar();
+        EXPECT_EQ(bar.kind, pushbar::State::Kind::unconfirmed);
+        EXPECT_EQ(bar.text, QLatin1String(c.title));
+        EXPECT_EQ(bar.toolTip, c.told.arg(QStringLiteral("App Store Connect")));
+        EXPECT_EQ(bar.accessibleName, QLatin1String(c.barName));
+
+        // Overview's tile and the sidebar's pill.
+        const QList<OverviewTile> tiles =
+            OverviewTiles::build(overviewfigures::compute(ctx(), *app, QDateTime::currentDateTimeUtc()));
+        const auto tile = std::find_if(tiles.cbegin(), tiles.cend(),
+                                       [](const OverviewTile& t) { return t.id == QLatin1String("unpushed"); });
+        ASSERT_NE(tile, tiles.cend());
+        EXPECT_EQ(tile->subtitle, QLatin1String(c.inLine));
+        EXPECT_EQ(tile->toolTip, c.told.arg(QStringLiteral("The store")));
+        const approw::PendingCounts counts = approw::pendingCounts(*app);
+        EXPECT_EQ(approw::unconfirmedCount(counts), c.pill);
+        EXPECT_EQ(approw::unconfirmedHelp(counts), c.told.arg(QStringLiteral("The store")));
+
+        // The palette's command that would ask for another version.
+        QString command;
+        for (const PaletteItem& item : PaletteCommands::items(app, PaletteRowSet::all())) {
+            if (item.title == QStringLiteral("Create new App Store version…"))
+                command = item.subtitle;
+        }
+        EXPECT_EQ(command, QStringLiteral("for \u2068Tides\u2069 · creation of version 9.1 not confirmed by the store"));
+
+        // The activity log's rows of the version, as the start marked it and as pulls settle it: not known yet, then
+        // not made once the wait has passed.
+        pushcheck::settle(ctx(), *app, QDateTime::currentDateTimeUtc());
+        ASSERT_TRUE(app->awaitsVersionCheck());
+        pushcheck::settle(ctx(), *app, QDateTime::currentDateTimeUtc().addSecs(3600));
+        EXPECT_FALSE(app->awaitsVersionCheck());
+        QStringList labelled;
+        for (const ActivityEvent* event : ctx().fetch<ActivityEvent>(
+                 field("appAscId") == app->ascId() && field("typeRaw") == QStringLiteral("versionCreate"),
+                 {ascending("timestamp")}))
+            labelled << event->summary() + QStringLiteral(": ") + activitystyle::label(*event);
+        EXPECT_EQ(labelled, (QStringList{QStringLiteral("Creation of version 9.1 not confirmed: Version not confirmed"),
+                                         QStringLiteral("App Store Connect had not made version 9.1 yet: Version not "
+                                                        "confirmed"),
+                                         QStringLiteral("App Store Connect had not made version 9.1: Version not "
+                                                        "created")}));
     }
 }
 

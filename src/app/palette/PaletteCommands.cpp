@@ -137,9 +137,14 @@ QList<PaletteItem> PaletteCommands::items(const AppRecord* selected, const Palet
          AppView::research);
     tool(PaletteRow::exportKeywordsCSV, Kind::exportKeywordsCSV, tr("Export keywords CSV"),
          QStringLiteral("square.and.arrow.up"), AppView::research);
-    if (store != Storefront::playStore)
-        list.add(PaletteRow::createVersion, tr("Create new App Store version…"),
-                 tr("for %1 · unlock metadata edits and ship").arg(name), QStringLiteral("plus.square.on.square"),
-                 storeIntent(app, Kind::createVersion));
+    if (store != Storefront::playStore) {
+        // One whose creation the store never answered may have made it: the sheet holds a new one until that is known.
+        const QString subtitle = app->awaitsVersionCheck()
+            ? tr("for %1 · creation of version %2 not confirmed by the store")
+                  .arg(name, app->versionSentString().value_or(QString()))
+            : tr("for %1 · unlock metadata edits and ship").arg(name);
+        list.add(PaletteRow::createVersion, tr("Create new App Store version…"), subtitle,
+                 QStringLiteral("plus.square.on.square"), storeIntent(app, Kind::createVersion));
+    }
     return list.take();
 }

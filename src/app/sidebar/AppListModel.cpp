@@ -25,8 +25,10 @@ RecordListModel::Options appListOptions()
     options.lessThan = [collator = AppListQuery::nameCollator()](const Record& a, const Record& b) {
         return collator.compare(static_cast<const AppRecord&>(a).name(), static_cast<const AppRecord&>(b).name()) < 0;
     };
-    // What a row shows, and the primary locale, which decides the out-of-sync count.
-    options.shownFields = rowFields() | fieldsOf<AppRecord>({"primaryLocale"});
+    // What a row shows, the primary locale, which decides the out-of-sync count, and the mark of a new version whose
+    // creation's answer never came, which counts among the changes not confirmed.
+    options.shownFields =
+        rowFields() | fieldsOf<AppRecord>({"primaryLocale", "unconfirmedVersionAt", "versionSentString"});
     return options;
 }
 

@@ -31,6 +31,7 @@ PendingCounts pendingCounts(const AppRecord& app)
         counts.checkNextStep = pushcheck::nextStep(app);
         counts.unconfirmedKinds = pushcheck::awaited(app);
     }
+    counts.unconfirmedVersion = pushcheck::versionAwaiting(app).value_or(QString());
     return counts;
 }
 
@@ -60,6 +61,18 @@ QString unconfirmedHelp(int count, pushcheck::Awaited kinds, const QString& next
 {
     return pushcheck::neverAnswered(kinds, pushcheck::theStore(), text::countedNoun(count, RowText::tr("locale")),
                                     count != 1, nextStep);
+}
+
+int unconfirmedCount(const PendingCounts& counts)
+{
+    return counts.unconfirmed + (counts.unconfirmedVersion.isEmpty() ? 0 : 1);
+}
+
+QString unconfirmedHelp(const PendingCounts& counts)
+{
+    return pushcheck::neverAnswered(counts.unconfirmedKinds, pushcheck::theStore(),
+                                    text::countedNoun(counts.unconfirmed, RowText::tr("locale")), counts.unconfirmed,
+                                    counts.checkNextStep, counts.unconfirmedVersion);
 }
 
 QString initial(const QString& name)

@@ -18,6 +18,8 @@ struct PendingCounts {
     // With unconfirmed locales: what the program does to settle them, or why it could not (pushcheck::nextStep).
     QString checkNextStep;
     pushcheck::Awaited unconfirmedKinds = pushcheck::Awaited::push;  // what their changes are, told together
+    // What tells of the app's new version not confirmed (pushcheck::versionAwaiting); empty without one.
+    QString unconfirmedVersion = {};
     bool operator==(const PendingCounts&) const = default;
 };
 
@@ -28,6 +30,9 @@ PendingCounts pendingCounts(const AppRecord& app);
 QString unpushedHelp(int count);
 QString outOfSyncHelp(int count);
 QString unconfirmedHelp(int count, pushcheck::Awaited kinds, const QString& nextStep);
+// The pill of changes not confirmed: its count (the locales, and the new version) and its help, which tells of both.
+int unconfirmedCount(const PendingCounts& counts);
+QString unconfirmedHelp(const PendingCounts& counts);
 
 // The first user-perceived character of the name, upper-cased; empty for an empty name.
 QString initial(const QString& name);

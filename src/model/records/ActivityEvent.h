@@ -20,10 +20,11 @@ namespace activityseverity {
 QString rawValue(ActivitySeverity severity);
 } // namespace activityseverity
 
-// Which run wrote an event, for the events the program itself looks up (the last pull the sidebar shows): a
-// stable name, never translated, so that the look-up holds whatever language the summary was written in. The
-// events of the other runs name none.
-enum class ActivityKind { none, ascFullPull, ascAppRefresh };
+// Which run wrote an event, for the events the program itself looks up (the last pull the sidebar shows), or what
+// an event tells that its type does not: a change whose answer never came and is not known yet, or one a pull found
+// the store had not made. A stable name, never translated, so that it holds whatever language the summary was
+// written in. The other events name none.
+enum class ActivityKind { none, ascFullPull, ascAppRefresh, unconfirmed, notTaken };
 
 namespace activitykind {
 QString rawValue(ActivityKind kind);  // "" for none

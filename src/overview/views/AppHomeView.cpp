@@ -366,7 +366,7 @@ QWidget* AppHomeView::buildActivityRow(const ActivityEvent& event, QWidget* pare
                                 TintedPanel::Look{ColorRole::Secondary, 0.08, ColorRole::Secondary, 0.0, 0}, parent);
     row->setObjectName(QStringLiteral("activityRow"));
     const QString when = reldate::abbreviated(event.timestamp(), m_controller->now());
-    const QString label = activitystyle::label(type);
+    const QString label = activitystyle::label(event);
     // A summary is shown by its first lines: the log may hold one far longer than a row could lay out.
     const QString shownSummary = text::shownSummary(event.summary());
     row->setAccessibleName(tr("Open activity log — %1, %2, %3").arg(shownSummary, label, when));

@@ -166,8 +166,14 @@ QString quotedErrorBody(const QString& body)
     // activity event and the log, where a break would let the server write a line that reads as the program's.
     if (looksLikeHtml(body))
         return text::outsideTextLine(htmlSummary(body));
-    return text::graphemePrefix(text::outsideTextLine(errorDocumentText(body).value_or(body)),
-                                kQuotedBodyCharacters);
+    // What the store says to a person is its own sentence: cut, it would end mid-word and the rest would be nowhere.
+    if (const std::optional<QString> said = errorDocumentText(body))
+        return text::outsideTextLine(*said);
+    // A body that is no message is quoted by its start; the developer log keeps more of it.
+    const QString start = text::outsideTextLine(body.left(kErrorDocumentCharacters));
+    if (text::graphemeCount(start) <= kQuotedBodyCharacters)
+        return start;
+    return text::graphemePrefix(start, kQuotedBodyCharacters - 1) + QChar(0x2026);
 }
 
 } // namespace http

@@ -7,12 +7,13 @@
 // What an error text quotes of a failed answer's body, written once for every client ("HTTP 404: …").
 namespace http {
 
-// A JSON error document of the stores' documented shape is quoted by what it says to a person: App Store
-// Connect's "errors" list by each error's title and detail, Google's (and OpenRouter's) "error" object by its
-// message. Any other JSON or plain-text body: its first 500 characters. An HTML page (a proxy's or a server's error
-// page) is never quoted as markup: it gives its title, or else the start of its visible text, as one short line
-// of plain text, "(an HTML page)" when it has neither. Whatever is quoted is one line of outside text
-// (text::outsideTextLine): no line break, control character or direction embedding, override or isolate.
+// A JSON error document of the stores' documented shape is quoted by what it says to a person, whole (a document is
+// read only up to 64 KiB): App Store Connect's "errors" list by each error's title and detail, Google's (and
+// OpenRouter's) "error" object by its message. Any other JSON or plain-text body: its first 500 characters, ending in
+// "…" when there is more. An HTML page (a proxy's or a server's error page) is never quoted as markup: it gives its
+// title, or else the start of its visible text, as one short line of plain text, "(an HTML page)" when it has
+// neither. Whatever is quoted is one line of outside text (text::outsideTextLine): no line break, control character
+// or direction embedding, override or isolate. Whoever shows it bounds how much of it is laid out at once.
 QString quotedErrorBody(const QString& body);
 
 // The body reads as an HTML document: it opens, after white space, with a doctype or an <html>, <head> or

@@ -32,8 +32,8 @@ public:
     int status() const { return m_status; }
     const QString& detail() const { return m_detail; }
 
-    // "HTTP 500: " and the body as http::quotedErrorBody quotes it (what an error document says, at most 500
-    // user-perceived characters, no control characters); the other cases as named above.
+    // "HTTP 500: " and the body as http::quotedErrorBody quotes it (what an error document says, whole, or the start
+    // of another body; no control characters); the other cases as named above.
     QString description() const override;
     // An HTTP failure is logged by its status: the body may quote what was sent.
     QString cause() const override;

@@ -19,6 +19,7 @@
 #include "sync/pull/VersionChoice.h"
 
 #include <QHash>
+#include <QStringList>
 #include <QSet>
 
 #include <chrono>
@@ -295,7 +296,10 @@ QCoro::Task<SyncService::Detail> SyncService::pullDetails(AppRecord* app)
     pullmerge::mergeLocalizations(m_context, *app, infoTexts, versionTexts, versionChanged,
                                   QDateTime::currentDateTimeUtc());
     // What the store holds is known now, the outcome of a push whose answer never came included.
-    pushcheck::settle(m_context, *app, readFrom);
+    QStringList versionStrings;
+    for (const ASCAppStoreVersion& listed : versions)
+        versionStrings.append(listed.versionString);
+    pushcheck::settle(m_context, *app, readFrom, versionStrings);
     pushcheck::checkLater(app, weak_from_this().lock(), nullptr);
     co_return Detail::pulled;
 }

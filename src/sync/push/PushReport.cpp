@@ -5,6 +5,7 @@
 #include "platform/http/Cancel.h"
 #include "platform/text/Text.h"
 #include "sync/FailureText.h"
+#include "sync/PushCheckWords.h"
 
 #include <QCoreApplication>
 
@@ -86,64 +87,9 @@ QString errorSummary(const QStringList& pushedLocales, QList<LocaleFailure> fail
     for (const LocaleFailure& f : failures)
         lines << ReportText::tr("• %1").arg(f.message);
     if (!unconfirmed.isEmpty()) {
-        lines << ReportText::tr("Not confirmed %1: %2. App Store Connect's answer never came, so whether it took "
-                                "the changes is not known yet.")
-                     .arg(locales(unconfirmed.size()), text::joinCodes(unconfirmed));
+        lines << pushcheck::pushNotConfirmedLine(locales(unconfirmed.size()), text::joinCodes(unconfirmed));
     }
     return lines.join(u'\n');
-}
-
-QString pushUnconfirmedFor(const QString& locale)
-{
-    return ReportText::tr("Push of %1 not confirmed").arg(locale);
-}
-
-QString ascUnconfirmedDetail()
-{
-    return ReportText::tr("App Store Connect's answer never came, so whether it took the changes is not known yet; "
-                          "Quorvix pulls the app to find out.");
-}
-
-QString googlePlayUnconfirmed(const QStringList& pushed)
-{
-    return ReportText::tr("Google Play push not confirmed: the answer to the commit of %1 never came, so whether "
-                          "Google Play published them is not known yet.")
-        .arg(text::joinCodes(pushed));
-}
-
-QString googlePlayUnconfirmedSummary()
-{
-    return ReportText::tr("Push to Google Play not confirmed");
-}
-
-QString googlePlayUnconfirmedDetail(const QStringList& pushed)
-{
-    return ReportText::tr("%1: the answer to the commit never came, so whether Google Play published them is not "
-                          "known yet; Quorvix pulls the app to find out.")
-        .arg(text::joinCodes(pushed));
-}
-
-QString awaitingCheck(const QStringList& waiting, pushcheck::Awaited kinds, const QString& store)
-{
-    const QString codes = text::joinCodes(waiting);
-    switch (kinds) {
-    case pushcheck::Awaited::push: break;
-    case pushcheck::Awaited::creation:
-        return ReportText::tr("Nothing was sent: %1 never answered the creation of %2, so what it holds is not known "
-                              "yet. Refresh the app to find out, then push what is still unpushed.")
-            .arg(store, codes);
-    case pushcheck::Awaited::removal:
-        return ReportText::tr("Nothing was sent: %1 never answered the removal of %2, so what it holds is not known "
-                              "yet. Refresh the app to find out, then push what is still unpushed.")
-            .arg(store, codes);
-    case pushcheck::Awaited::mixed:
-        return ReportText::tr("Nothing was sent: %1 never answered the last changes of %2, so what it holds is not "
-                              "known yet. Refresh the app to find out, then push what is still unpushed.")
-            .arg(store, codes);
-    }
-    return ReportText::tr("Nothing was sent: %1 never answered the last push of %2, so what it holds is not known "
-                          "yet. Refresh the app to find out, then push what is still unpushed.")
-        .arg(store, codes);
 }
 
 QString pushedToASC(qsizetype count)

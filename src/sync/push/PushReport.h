@@ -1,7 +1,5 @@
 #pragma once
 
-#include "sync/PushCheckWords.h"
-
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -38,16 +36,6 @@ bool answerNeverCame(const std::exception_ptr& error);
 // find out is for whoever shows it to add (pushcheck::nextStep), as that changes after the run.
 QString errorSummary(const QStringList& pushedLocales, QList<LocaleFailure> failures,
                      const QStringList& unconfirmed = {});
-
-// A locale whose App Store Connect answer never came: the summary and detail of its event.
-QString pushUnconfirmedFor(const QString& locale);
-QString ascUnconfirmedDetail();
-// A Google Play edit whose commit went unanswered: the phase message, and the summary and detail of its event.
-QString googlePlayUnconfirmed(const QStringList& locales);
-QString googlePlayUnconfirmedSummary();
-QString googlePlayUnconfirmedDetail(const QStringList& locales);
-// A push refused because the last change of `locales` (of the kinds `kinds`) is not confirmed yet.
-QString awaitingCheck(const QStringList& locales, pushcheck::Awaited kinds, const QString& store);
 
 // "Pushed 2 locales to ASC" and "Pushed 1 locale to Google Play".
 QString pushedToASC(qsizetype count);

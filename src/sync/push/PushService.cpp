@@ -12,6 +12,7 @@
 #include "sync/ActivityLog.h"
 #include "sync/FailureText.h"
 #include "sync/PushCheck.h"
+#include "sync/PushCheckLogWords.h"
 #include "sync/RunGate.h"
 #include "sync/push/PushFailure.h"
 #include "sync/push/PushReport.h"
@@ -204,8 +205,8 @@ QCoro::Task<> PushService::run(AppRecord* app, QList<Target> targets, bool named
     }
     if (!unchecked.isEmpty()) {
         const Storefront store = app ? app->storefront() : Storefront::appStore;
-        const QString refused = pushreport::awaitingCheck(unchecked, pushcheck::awaitedOf(uncheckedChanges),
-                                                          storefront::consoleName(store));
+        const QString refused = pushcheck::nothingSentUntilKnown(
+            pushcheck::awaitedOf(uncheckedChanges), storefront::consoleName(store), text::joinCodes(unchecked));
         setPhase(appId, PushPhase::Error{refused, false});
         co_return;
     }
@@ -483,9 +484,9 @@ QCoro::Task<> PushService::pushPlay(AppRecord* app, QList<Target> dirty)
                 pushcheck::clearSending(*target.localization);
         }
         if (lost) {
-            recordEvent(*app, pushreport::googlePlayUnconfirmedSummary(),
-                        pushreport::googlePlayUnconfirmedDetail(locales), ActivitySeverity::warning);
-            setPhase(appId, PushPhase::Error{pushreport::googlePlayUnconfirmed(locales), false, true});
+            const pushcheck::LogText words = pushcheck::playPushUnanswered(text::joinCodes(locales));
+            recordEvent(*app, words.summary, words.detail, ActivitySeverity::warning, words.kind);
+            setPhase(appId, PushPhase::Error{pushcheck::playPushNotConfirmed(text::joinCodes(locales)), false, true});
         } else if (http::isCancellation(error)) {
             // Ended by a quit, as a stop would end it: the edit was deleted and every locale stays to be pushed.
             setPhase(appId, PushPhase::Done{0});
@@ -551,18 +552,21 @@ void PushService::recordASCFailures(const AppRecord& app, const QList<LocaleFail
 {
     for (const LocaleFailure& failure : failures)
         recordEvent(app, pushreport::pushFailedFor(failure.locale), failure.message, ActivitySeverity::error);
-    for (const QString& locale : unconfirmed)
-        recordEvent(app, pushreport::pushUnconfirmedFor(locale), pushreport::ascUnconfirmedDetail(),
-                    ActivitySeverity::warning);
+    for (const QString& locale : unconfirmed) {
+        const pushcheck::LogText words = pushcheck::unanswered(pushcheck::Change::push, locale,
+                                                               storefront::consoleName(app.storefront()),
+                                                               pushcheck::nextStep(app));
+        recordEvent(app, words.summary, words.detail, ActivitySeverity::warning, words.kind);
+    }
     // The successes were saved with their baselines; this also saves one whose save failed then, and the marks of
     // the locales whose answer never came.
     activitylog::save(m_context, kPushComponent);
 }
 
 void PushService::recordEvent(const AppRecord& app, const QString& summary, const QString& detail,
-                              ActivitySeverity severity)
+                              ActivitySeverity severity, ActivityKind kind)
 {
-    activitylog::add(m_context, ActivityType::push, app.ascId(), summary, detail, severity);
+    activitylog::add(m_context, ActivityType::push, kind, app.ascId(), summary, detail, severity);
 }
 
 void PushService::markUnconfirmed(Localization* localization)

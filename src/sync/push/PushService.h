@@ -2,6 +2,7 @@
 
 #include "clients/asc/ASCClient.h"
 #include "clients/play/PlayClient.h"
+#include "model/records/ActivityEvent.h"
 #include "model/records/ListingField.h"
 #include "sync/AppPhases.h"
 #include "sync/push/PushPhase.h"
@@ -15,11 +16,9 @@
 #include <array>
 #include <memory>
 
-class ActivityEvent;
 class AppRecord;
 class Localization;
 class ModelContext;
-enum class ActivitySeverity;
 struct LocaleFailure;
 
 // Sends the user's unpushed listing edits back to the store an app belongs to: App Store Connect locale by
@@ -120,7 +119,8 @@ private:
     void recordASCFailures(const AppRecord& app, const QList<LocaleFailure>& failures,
                            const QStringList& unconfirmed);
     void markUnconfirmed(Localization* localization);
-    void recordEvent(const AppRecord& app, const QString& summary, const QString& detail, ActivitySeverity severity);
+    void recordEvent(const AppRecord& app, const QString& summary, const QString& detail, ActivitySeverity severity,
+                     ActivityKind kind = ActivityKind::none);
     void setPhase(const QString& appAscId, PushPhase phase);
 
     ModelContext& m_context;

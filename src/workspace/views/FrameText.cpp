@@ -151,31 +151,6 @@ Banner nothingToPushUntilChecked(const QString& message)
     return banner;
 }
 
-QString nothingToPushMessage(Storefront store, const QStringList& locales, pushcheck::Awaited kinds,
-                             const QString& nextStep)
-{
-    const QString codes = text::joinCodes(locales);
-    const QString storeName = storefront::consoleName(store);
-    switch (kinds) {
-    case pushcheck::Awaited::push: break;
-    case pushcheck::Awaited::creation:
-        return Text::tr("Every change of this app is in the creation of %1, which %2 never answered, so there is "
-                        "nothing to push until what it holds is known. %3")
-            .arg(codes, storeName, nextStep);
-    case pushcheck::Awaited::removal:
-        return Text::tr("Every change of this app is in the removal of %1, which %2 never answered, so there is "
-                        "nothing to push until what it holds is known. %3")
-            .arg(codes, storeName, nextStep);
-    case pushcheck::Awaited::mixed:
-        return Text::tr("Every change of this app is in the last changes of %1, which %2 never answered, so there "
-                        "is nothing to push until what it holds is known. %3")
-            .arg(codes, storeName, nextStep);
-    }
-    return Text::tr("Every change of this app is in the last push of %1, which %2 never answered, so there is "
-                    "nothing to push until what it holds is known. %3")
-        .arg(codes, storeName, nextStep);
-}
-
 Banner pushUnderWay(Storefront store)
 {
     Banner banner;
@@ -188,32 +163,6 @@ Banner pushUnderWay(Storefront store)
     banner.offersRetry = false;
     banner.floats = true;
     return banner;
-}
-
-QString createVersionFailure(const QString& description)
-{
-    return Text::tr("Couldn't create version: %1").arg(description);
-}
-
-QString createVersionNotMade(const QString& version)
-{
-    return Text::tr("App Store Connect's answer to the creation of version %1 never came, and the pull that checked "
-                    "did not find the version: it was not made. Create it again if it is still wanted.")
-        .arg(version);
-}
-
-QString createVersionNotKnown(const QString& version, const QString& why)
-{
-    return Text::tr("App Store Connect's answer to the creation of version %1 never came, so whether it made it is not "
-                    "known yet, and Quorvix could not pull the app to find out: %2 Refresh the app to see.")
-        .arg(version, why);
-}
-
-QString createVersionUnconfirmed(const QString& version, const QString& nextStep)
-{
-    return Text::tr("App Store Connect's answer to the creation of version %1 never came, so whether it made it is not "
-                    "known yet. %2")
-        .arg(version, nextStep);
 }
 
 EmptyListing emptyListing(Storefront store, const std::optional<SyncService::Phase>& phase)

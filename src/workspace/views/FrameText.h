@@ -2,13 +2,11 @@
 
 #include "model/records/Storefront.h"
 #include "nav/FrameSheet.h"
-#include "sync/PushCheckWords.h"
 #include "sync/pull/SyncService.h"
 #include "ui/theme/ColorRole.h"
 
 #include <QList>
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -59,20 +57,10 @@ Banner pushFailure(const QString& message, bool needsNewVersion);
 // A push whose answer never came, while a pull has not settled what the store made of it.
 Banner pushUnconfirmed(const QString& message);
 // A push asked for (by its shortcut or the menu) when every change of the app is in a change not confirmed (a push,
-// a creation, a removal), and the message that says so: the store, those locales and what their changes are, and what
-// is done to find out (pushcheck::nextStep).
+// a creation, a removal): the message says so (pushcheck::nothingToPushUntilKnown).
 Banner nothingToPushUntilChecked(const QString& message);
-QString nothingToPushMessage(Storefront store, const QStringList& locales, pushcheck::Awaited kinds,
-                             const QString& nextStep);
 // A push asked for (by its shortcut or the menu) while one of the app runs, which it would only wait for.
 Banner pushUnderWay(Storefront store);
-QString createVersionFailure(const QString& description);
-// A creation of `version` whose answer never came, once the pull that checked did not find the version; and when no
-// pull could tell (`why` ends with a full stop).
-QString createVersionNotMade(const QString& version);
-QString createVersionNotKnown(const QString& version, const QString& why);
-// While that creation waits for the pull that tells: `nextStep` says what is done to find out.
-QString createVersionUnconfirmed(const QString& version, const QString& nextStep);
 
 // What Overview and Markets show while the app has no locale: the failed pull, the pull under way, or the
 // invitation to pull.

@@ -11,13 +11,14 @@
 #include "nav/holders/PlaySyncHolder.h"
 #include "nav/holders/PushHolder.h"
 #include "nav/holders/SyncHolder.h"
+#include "platform/text/Text.h"
 #include "sync/PushCheck.h"
 #include "sync/push/PushService.h"
 #include "workspace/FrameCounts.h"
 #include "workspace/RefreshControl.h"
+#include "workspace/VersionCreation.h"
 #include "workspace/views/FrameText.h"
 #include "workspace/views/PushFlow.h"
-#include "workspace/views/VersionCreation.h"
 #include "workspace/views/VersionPicker.h"
 
 #include <QPointer>
@@ -66,7 +67,9 @@ WorkspaceFrameController::WorkspaceFrameController(ModelContext& context, AppNav
     , m_playSyncHolder(new PlaySyncHolder(this))
     , m_versions(new VersionPicker(*m_syncHolder, this))
     , m_pushFlow(new PushFlow(context, *m_pushHolder, timings.pushNotice, this))
-    , m_creation(new VersionCreation(context, *m_syncHolder, this))
+    , m_creation(new VersionCreation(
+          context, [holder = QPointer<SyncHolder>(m_syncHolder)] { return holder ? holder->sharedService() : nullptr; },
+          this))
 {
     m_bundleIdCopiedTimer.setSingleShot(true);
     m_bundleIdCopiedTimer.setInterval(timings.bundleIdCopied);
@@ -535,8 +538,9 @@ std::optional<frametext::Banner> WorkspaceFrameController::pushBanner() const
         return frametext::pushUnderWay(m_app->storefront());
     if (m_app && m_nothingToPush.contains(m_app->ascId())) {
         return frametext::nothingToPushUntilChecked(
-            frametext::nothingToPushMessage(m_app->storefront(), pushcheck::awaitingLocales(*m_app),
-                                            pushcheck::awaited(*m_app), pushcheck::nextStep(*m_app)));
+            pushcheck::nothingToPushUntilKnown(pushcheck::awaited(*m_app), storefront::consoleName(m_app->storefront()),
+                                               text::joinCodes(pushcheck::awaitingLocales(*m_app)),
+                                               pushcheck::nextStep(*m_app)));
     }
     const std::optional<PushPhase> phase = pushPhase();
     const auto* error = phase ? std::get_if<PushPhase::Error>(&*phase) : nullptr;

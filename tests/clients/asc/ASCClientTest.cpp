@@ -380,7 +380,7 @@ TEST_F(ASCClientTest, FailuresReachTheCallerAsTheirTexts)
         QString text;
     };
     const Case cases[] = {
-        {Reply::text(500, longBody), QStringLiteral("HTTP 500: ") + QString(500, u'x')},
+        {Reply::text(500, longBody), QStringLiteral("HTTP 500: ") + QString(499, u'x') + QChar(0x2026)},
         {Reply::json(404, QByteArray(R"({"errors":[]})")), QStringLiteral(R"(HTTP 404: {"errors":[]})")},
         {Reply::text(502, QByteArray("bad \xff\xfe gateway")), QStringLiteral("HTTP 502: ")},
         {Reply::json(200, QByteArray("<html>")),

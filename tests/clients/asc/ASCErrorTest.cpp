@@ -29,13 +29,14 @@ TEST(ASCErrorTest, HttpTextQuotesTheFirst500CharactersAndKeepsTheWholeBody)
 {
     const QString body = QString(2000, u'x');
     const ASCError error = ASCError::http(500, body);
-    EXPECT_EQ(error.description(), QStringLiteral("HTTP 500: ") + QString(500, u'x'));
+    EXPECT_EQ(error.description(), QStringLiteral("HTTP 500: ") + QString(499, u'x') + QChar(0x2026));
     EXPECT_EQ(error.body(), body);
     EXPECT_EQ(error.status(), 500);
 
     // Characters as a person sees them: a flag is one character, though it is four UTF-16 units.
     const QString flags = QStringLiteral("\U0001F1E9\U0001F1EA").repeated(600);
-    EXPECT_EQ(ASCError::http(400, flags).description(), QStringLiteral("HTTP 400: ") + flags.left(2000));
+    EXPECT_EQ(ASCError::http(400, flags).description(),
+              QStringLiteral("HTTP 400: ") + flags.left(1996) + QChar(0x2026));
 }
 
 TEST(ASCErrorTest, OnlyA409WithADuplicateMarkerIsADuplicate)

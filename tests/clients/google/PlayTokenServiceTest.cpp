@@ -147,7 +147,7 @@ TEST_F(PlayTokenServiceTest, EndpointFailuresLeaveTheCacheAsItWas)
     };
     const Case cases[] = {
         {"400 with an error document", Reply::json(400, longError),
-         QStringLiteral("HTTP 400: ") + QString::fromLatin1(longError.left(500))},
+         QStringLiteral("HTTP 400: ") + QString::fromLatin1(longError.left(499)) + QChar(0x2026)},
         {"no expires_in", Reply::json(200, R"({"access_token":"t"})"), QStringLiteral("Decoding: ")},
         {"expires_in as text", Reply::json(200, R"({"access_token":"t","expires_in":"3600"})"),
          QStringLiteral("Decoding: ")},

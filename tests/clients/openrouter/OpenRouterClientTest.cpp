@@ -284,11 +284,11 @@ TEST_F(OpenRouterClientTest, StatusesOutsideTwoHundredsAreHttpErrorsAndNeverRese
     // An error document of Google's shape, which OpenRouter also writes, is quoted by its message.
     EXPECT_EQ(error.description(), QStringLiteral("HTTP 401: No auth credentials found"));
 
-    // 600 characters, each two UTF-16 units: 500 of them quoted, all 600 kept.
+    // 600 characters, each two UTF-16 units: 499 of them quoted and marked as cut, all 600 kept.
     const QString long600 = QStringLiteral("\u00F8\u0308").repeated(600);
     fake.server().script(Reply::text(500, long600.toUtf8()));
     error = chatError();
-    EXPECT_EQ(error.description(), QStringLiteral("HTTP 500: ") + long600.left(1000));
+    EXPECT_EQ(error.description(), QStringLiteral("HTTP 500: ") + long600.left(998) + QChar(0x2026));
     EXPECT_EQ(error.body(), long600);
 
     fake.server().clearRequests();

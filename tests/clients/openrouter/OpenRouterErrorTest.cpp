@@ -32,7 +32,7 @@ TEST(OpenRouterErrorTest, HttpTextQuotesThe500FirstCharactersAndKeepsTheWholeBod
     // 600 characters of two UTF-16 units each: the quote counts characters, not units.
     const QString body = QStringLiteral("e\u0301").repeated(600);
     const OpenRouterError error = OpenRouterError::http(502, body);
-    EXPECT_EQ(error.description(), QStringLiteral("HTTP 502: ") + body.left(1000));
+    EXPECT_EQ(error.description(), QStringLiteral("HTTP 502: ") + body.left(998) + QChar(0x2026));
     EXPECT_EQ(error.body(), body);
     EXPECT_EQ(error.status(), 502);
     EXPECT_EQ(error.kind(), OpenRouterError::Kind::http);

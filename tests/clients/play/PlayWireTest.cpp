@@ -94,7 +94,7 @@ TEST(PlayWireTest, ErrorTexts)
     // 500 user-perceived characters, each two UTF-16 units here, then more.
     const QString accented = QString(QStringLiteral("e\u0301")).repeated(600);
     const PlayAPIError long500 = PlayAPIError::http(500, accented);
-    EXPECT_EQ(long500.description(), QStringLiteral("HTTP 500: ") + accented.left(1000));
+    EXPECT_EQ(long500.description(), QStringLiteral("HTTP 500: ") + accented.left(998) + QChar(0x2026));
     EXPECT_EQ(long500.detail(), accented);
     EXPECT_EQ(PlayAPIError::fromAnswer(400, "\xff\xfe").description(), QStringLiteral("HTTP 400: "));
     EXPECT_EQ(PlayAPIError::transport(QStringLiteral("Connection refused")).description(),

@@ -16,7 +16,8 @@ TEST(ErrorBodyTest, JsonAndPlainBodiesAreQuotedAsTheyAreAndHtmlPagesAsOneLine)
     const Case cases[] = {
         {"JSON", QStringLiteral(R"({"errors":[{"status":"401","code":"NOT_AUTHORIZED"}]})"),
          QStringLiteral(R"({"errors":[{"status":"401","code":"NOT_AUTHORIZED"}]})")},
-        {"long JSON", longJson, longJson.left(500)},
+        {"long JSON: its start, marked as cut", longJson, longJson.left(499) + QChar(0x2026)},
+        {"JSON of just the length", longJson.left(500), longJson.left(500)},
         {"plain text", QStringLiteral("upstream connect error\n<b>not markup</b>"),
          QStringLiteral("upstream connect error <b>not markup</b>")},
         {"empty", QString(), QString()},
@@ -67,6 +68,9 @@ TEST(ErrorBodyTest, StoreErrorDocumentsAreQuotedByTitleAndDetailOrMessage)
          QStringLiteral("An attribute value is invalid: 'subtitle' is too long · A relationship is missing")},
         {"only a detail", QStringLiteral(R"({"errors":[{"code":"X","detail":"Try later."}]})"),
          QStringLiteral("Try later.")},
+        {"a long refusal, whole",
+         QStringLiteral(R"({"errors":[{"title":"Refused.","detail":"%1 the end"}]})").arg(QString(1200, u'w')),
+         QStringLiteral("Refused. %1 the end").arg(QString(1200, u'w'))},
         {"Google's error",
          QStringLiteral(R"({"error":{"code":403,"message":"The caller does not have permission",)"
                         R"("status":"PERMISSION_DENIED"}})"),

@@ -8,10 +8,12 @@ using revenue::RevenueProviderError;
 
 TEST(RevenueProviderErrorTest, Texts)
 {
-    // 499 letters and then an emoji with a skin tone (one character, four code units), then more.
-    const QString longBody = QString(499, u'a') + QStringLiteral("👍🏽") + QStringLiteral("tail");
+    // 498 letters and then an emoji with a skin tone (one character, four code units), then more: 499 characters
+    // are quoted, and a mark that the quote is cut.
+    const QString longBody = QString(498, u'a') + QStringLiteral("👍🏽") + QStringLiteral("tail");
     const std::vector<std::pair<RevenueProviderError, QString>> cases = {
-        {RevenueProviderError::http(500, longBody), QStringLiteral("HTTP 500: ") + QString(499, u'a') + QStringLiteral("👍🏽")},
+        {RevenueProviderError::http(500, longBody),
+         QStringLiteral("HTTP 500: ") + QString(498, u'a') + QStringLiteral("👍🏽…")},
         {RevenueProviderError::http(404, {}), QStringLiteral("HTTP 404: ")},
         {RevenueProviderError::http(-1, QStringLiteral("No HTTP response")), QStringLiteral("HTTP -1: No HTTP response")},
         {RevenueProviderError::missingConfiguration(QStringLiteral("Set it.")), QStringLiteral("Set it.")},

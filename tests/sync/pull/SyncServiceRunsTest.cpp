@@ -1,6 +1,12 @@
 #include "sync/SyncFixture.h"
 
 #include "clients/asc/ASCError.h"
+#include "model/Query.h"
+#include "support/QStringPrinter.h"
+#include "sync/PushCheck.h"
+
+#include <QDateTime>
+#include <QStringList>
 
 namespace {
 
@@ -52,6 +58,33 @@ TEST_F(SyncServiceTest, APinWinsWhileListedAndThePullFallsBackWhenItIsGone)
     EXPECT_EQ(phases, (QStringList{"0/1 Alpha", "error: " + kGoneVersionText}));
     EXPECT_EQ(row->editableVersionId(), alpha.version);
     EXPECT_FALSE(ctx().hasChanges());
+}
+
+// A new version whose creation's answer never came is made when the pull finds it among the app's versions, also
+// while the app edits another one it pinned: "not made" would have Create offered again, and a second version asked for.
+TEST_F(SyncServiceTest, ANewVersionIsFoundMadeWhileAnotherIsPinned)
+{
+    const SeededApp alpha = seed("Alpha", "com.example.alpha", {"en-US"});
+    const QString live = asc.addVersion(alpha.id, "0.9", "READY_FOR_SALE", "IOS", "2023-05-01T10:00:00Z");
+    run(service->syncAll());
+    AppRecord* row = app(alpha.id);
+    run(service->pinVersion(live, row));
+    ASSERT_EQ(row->editableVersionString(), "0.9");
+    // Asked for long enough ago that a pull not finding it would call it not made.
+    pushcheck::noteCreatingVersion(*row, QStringLiteral("2.1"), QDateTime::currentDateTimeUtc().addSecs(-3600));
+    pushcheck::markVersionUnconfirmed(*row);
+    ctx().save();
+    asc.addVersion(alpha.id, "2.1", "PREPARE_FOR_SUBMISSION", "IOS", "2025-05-01T10:00:00Z");
+
+    run(service->refreshApp(row));
+
+    EXPECT_FALSE(row->awaitsVersionCheck());
+    EXPECT_EQ(row->versionSentString(), std::nullopt);
+    EXPECT_EQ(row->editableVersionString(), "0.9");  // the pin holds
+    QStringList logged;
+    for (const ActivityEvent* e : ctx().fetch<ActivityEvent>(field("typeRaw") == QStringLiteral("versionCreate")))
+        logged << e->summary();
+    EXPECT_EQ(logged, QStringList{QStringLiteral("App Store Connect had made version 2.1")});
 }
 
 TEST_F(SyncServiceTest, ANewlyChosenVersionDropsTheIdsOfLocalesItLacks)

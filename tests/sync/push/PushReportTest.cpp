@@ -85,7 +85,8 @@ TEST(PushReportTest, APushRefusedForLocalesNotConfirmedNamesTheirChange)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answered);
-        EXPECT_EQ(pushreport::awaitingCheck({"de-DE", "fr-FR"}, c.kinds, QStringLiteral("App Store Connect")),
+        EXPECT_EQ(pushcheck::nothingSentUntilKnown(c.kinds, QStringLiteral("App Store Connect"),
+                                                   QStringLiteral("de-DE, fr-FR")),
                   QStringLiteral("Nothing was sent: App Store Connect never answered %1 of de-DE, fr-FR, so what it "
                                  "holds is not known yet. Refresh the app to find out, then push what is still "
                                  "unpushed.")

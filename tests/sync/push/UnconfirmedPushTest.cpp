@@ -490,7 +490,6 @@ TEST_F(UnconfirmedPushTest, AChangeCutOffByTheEndIsLoggedInItsOwnWords)
         {"sk", Change::removal, "localeDelete | Removal of sk not confirmed"},
     };
     AppRecord* app = addAscApp();
-    QList<Localization*> locales;
     for (const CutOff& c : cases) {
         Localization* loc = addAscLocale(app, QString::fromLatin1(c.locale));
         const QDateTime at = QDateTime::currentDateTimeUtc();
@@ -501,10 +500,14 @@ TEST_F(UnconfirmedPushTest, AChangeCutOffByTheEndIsLoggedInItsOwnWords)
             texts[size_t(ListingField::title)] = QStringLiteral("Atlas 2");
             pushcheck::noteSending(*loc, {ListingField::title}, texts, at, c.change);
         }
-        locales.append(loc);
     }
     ctx().save();
+    // The program ends before the answers; the next one starts.
+    reopen();
     pushcheck::recoverCutOff(ctx());
+    QList<Localization*> locales;
+    for (const CutOff& c : cases)
+        locales.append(ctx().fetchFirst<Localization>(field("locale") == QString::fromLatin1(c.locale)));
     QStringList logged;
     for (const ActivityEvent* e : ctx().fetch<ActivityEvent>({}, {ascending("timestamp")}))
         logged << e->typeRaw() + QStringLiteral(" | ") + e->summary();

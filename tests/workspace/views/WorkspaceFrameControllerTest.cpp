@@ -17,7 +17,7 @@
 #include "support/Wait.h"
 #include "sync/PushCheck.h"
 #include "workspace/views/PushFlow.h"
-#include "workspace/views/VersionCreation.h"
+#include "workspace/VersionCreation.h"
 #include "workspace/views/VersionPicker.h"
 
 #include <QJsonDocument>

@@ -68,9 +68,7 @@ void AppRow::render(const AppRecord& app, approw::PendingCounts counts)
     m_bundleId->setText(app.bundleId());
     m_badge->setPlayStore(app.storefront() == Storefront::playStore);
     renderPill(Pill::unpushed, approw::unpushedHelp(counts.unpushed), counts.unpushed);
-    renderPill(Pill::unconfirmed,
-               approw::unconfirmedHelp(counts.unconfirmed, counts.unconfirmedKinds, counts.checkNextStep),
-               counts.unconfirmed);
+    renderPill(Pill::unconfirmed, approw::unconfirmedHelp(counts), approw::unconfirmedCount(counts));
     renderPill(Pill::outOfSync, approw::outOfSyncHelp(counts.outOfSync), counts.outOfSync);
     setAccessibleName(text::shownName(app.name()));
 }

@@ -1,10 +1,9 @@
-#include "workspace/views/VersionCreation.h"
+#include "workspace/VersionCreation.h"
 
 #include "clients/asc/ASCClient.h"
 #include "model/ModelContext.h"
 #include "model/records/ActivityEvent.h"
 #include "model/records/AppRecord.h"
-#include "nav/holders/SyncHolder.h"
 #include "platform/http/Cancel.h"
 #include "platform/http/SharedNetwork.h"
 #include "platform/system/Log.h"
@@ -14,10 +13,10 @@
 #include "sync/ActivityLog.h"
 #include "sync/FailureText.h"
 #include "sync/PushCheck.h"
+#include "sync/PushCheckLogWords.h"
 #include "sync/pull/SyncService.h"
 #include "sync/push/PushReport.h"
 #include "workspace/NewVersionRule.h"
-#include "workspace/views/FrameText.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -28,12 +27,17 @@ namespace {
 
 const QString kVersionCreationComponent = QStringLiteral("VersionCreation");
 
+QString versionCreationFailure(const QString& description)
+{
+    return VersionCreation::tr("Couldn't create version: %1").arg(description);
+}
+
 } // namespace
 
-VersionCreation::VersionCreation(ModelContext& context, SyncHolder& sync, QObject* parent)
+VersionCreation::VersionCreation(ModelContext& context, SyncSource sync, QObject* parent)
     : QObject(parent)
     , m_context(context)
-    , m_sync(sync)
+    , m_sync(std::move(sync))
 {
     // A check of an app, by whoever asked for it, changes what the frame says of its version not confirmed.
     connect(&PushCheckEvents::shared(), &PushCheckEvents::changed, this, &VersionCreation::changed);
@@ -80,7 +84,7 @@ QCoro::Task<> VersionCreation::create(AppRecord* app, QString version, std::shar
         m_context.save();
     } catch (...) {
         pushcheck::clearCreatingVersion(*app);
-        finish(appId, frametext::createVersionFailure(failuretext::of(std::current_exception())));
+        finish(appId, versionCreationFailure(failuretext::of(std::current_exception())));
         co_return;
     }
     const QPointer<VersionCreation> self(this);
@@ -113,7 +117,7 @@ QCoro::Task<> VersionCreation::create(AppRecord* app, QString version, std::shar
         co_return;
     }
     if (failure) {
-        finish(appId, frametext::createVersionFailure(failuretext::of(failure)));
+        finish(appId, versionCreationFailure(failuretext::of(failure)));
         co_return;
     }
     emit created(appId);
@@ -125,7 +129,7 @@ QCoro::Task<> VersionCreation::create(AppRecord* app, QString version, std::shar
         finish(appId, std::nullopt);
         co_return;
     }
-    if (const std::shared_ptr<SyncService> sync = m_sync.sharedService()) {
+    if (const std::shared_ptr<SyncService> sync = syncService()) {
         ++m_fullPulls;
         co_await sync->syncAll();
         if (!self)
@@ -143,14 +147,15 @@ QCoro::Task<> VersionCreation::settleUnanswered(AppRecord* app, QString version)
     diag::log(kVersionCreationComponent,
               QStringLiteral("the answer to the creation of version %1 of app %2 never came; pulling the app")
                   .arg(version, appId));
-    activitylog::add(m_context, ActivityType::versionCreate, appId, tr("Creation of version %1 not confirmed").arg(version),
-                     tr("App Store Connect's answer never came, so whether it made the version is not known yet; "
-                        "Quorvix pulls the app to find out."),
+    const pushcheck::LogText words = pushcheck::versionUnanswered(version);
+    activitylog::add(m_context, ActivityType::versionCreate, words.kind, appId, words.summary, words.detail,
                      ActivitySeverity::warning);
     activitylog::save(m_context, kVersionCreationComponent);
     // The pull is not the stopped run's: it only reads, and it is what tells (settled). A program that is ending
     // leaves it to the next start; one that cannot pull says why, and the mark waits for a pull that can.
-    co_await pushcheck::check(app, m_sync.sharedService(), nullptr);
+    // Held in a local first: g++ 12 destroys the temporary of a conditional inside a co_await expression twice.
+    std::shared_ptr<SyncService> sync = syncService();
+    co_await pushcheck::check(app, std::move(sync), nullptr);
     if (!self)
         co_return;
     finish(appId, app->isDeleted() ? std::nullopt : m_apps.value(appId).error);
@@ -162,19 +167,14 @@ void VersionCreation::settled(const QString& appAscId, const QString& version, b
         emit created(appAscId);
         emit pulled(appAscId);
     } else {
-        m_apps[appAscId].error = frametext::createVersionNotMade(version);
+        m_apps[appAscId].error = pushcheck::versionNotMade(version);
     }
     emit changed(appAscId);
 }
 
 std::optional<QString> VersionCreation::unconfirmed(const AppRecord* app) const
 {
-    if (!app || app->isDeleted() || !app->awaitsVersionCheck())
-        return std::nullopt;
-    const QString version = app->versionSentString().value_or(QString());
-    if (const std::optional<QString> failure = pushcheck::checkFailure(*app))
-        return frametext::createVersionNotKnown(version, *failure);
-    return frametext::createVersionUnconfirmed(version, pushcheck::versionNextStep(*app));
+    return app ? pushcheck::versionAwaiting(*app) : std::nullopt;
 }
 
 void VersionCreation::finish(const QString& appAscId, std::optional<QString> error)
@@ -188,6 +188,11 @@ void VersionCreation::finish(const QString& appAscId, std::optional<QString> err
         create(next->app, text::trimSpaces(next->text), next->stop);
     else
         emit changed(appAscId);
+}
+
+std::shared_ptr<SyncService> VersionCreation::syncService() const
+{
+    return m_sync ? m_sync() : nullptr;
 }
 
 bool VersionCreation::isCreating(const AppRecord* app) const

@@ -6,12 +6,13 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 class AppRecord;
 class ModelContext;
-class SyncHolder;
+class SyncService;
 class WorkStop;
 
 // New App Store versions, asked for from the workspace frame's create-version sheet, each app's state kept under
@@ -30,7 +31,9 @@ class VersionCreation : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY(VersionCreation)
 public:
-    VersionCreation(ModelContext& context, SyncHolder& sync, QObject* parent = nullptr);
+    // `sync` gives the App Store Connect pull service of the window, or none while it has no credentials.
+    using SyncSource = std::function<std::shared_ptr<SyncService>()>;
+    VersionCreation(ModelContext& context, SyncSource sync, QObject* parent = nullptr);
     ~VersionCreation() override;
 
     // Creates the version named by the text (spaces and tabs trimmed), logs it and pulls every app. False when
@@ -73,9 +76,10 @@ private:
     // A pull of the app settled its creation not confirmed, this one's or one cut off by the end of an earlier run.
     void settled(const QString& appAscId, const QString& version, bool made);
     void finish(const QString& appAscId, std::optional<QString> error);
+    std::shared_ptr<SyncService> syncService() const;
 
     ModelContext& m_context;
-    SyncHolder& m_sync;
+    SyncSource m_sync;
     QHash<QString, AppState> m_apps;
     int m_fullPulls = 0;
 };

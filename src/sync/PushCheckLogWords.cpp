@@ -1,0 +1,214 @@
+#include "sync/PushCheckLogWords.h"
+
+#include "platform/text/Text.h"
+#include "sync/PushCheck.h"
+
+#include <QCoreApplication>
+
+namespace pushcheck {
+
+namespace {
+
+struct LogWordsText {
+    Q_DECLARE_TR_FUNCTIONS(PushCheck)
+};
+
+// Why a change not found by a pull soon after it stays not confirmed.
+QString stillWaiting()
+{
+    const int minutes = int(kSettleAfter.count());
+    return LogWordsText::tr("A store may take a change a while after its answer was given up, so it stays not "
+                            "confirmed until a pull made %1 after it tells.")
+        .arg(text::countedNoun(minutes, LogWordsText::tr("minute")));
+}
+
+LogText settledPush(Finding finding, const QString& store, const QString& codes)
+{
+    switch (finding) {
+    case Finding::took:
+        return {LogWordsText::tr("%1 had taken the push of %2").arg(store, codes),
+                LogWordsText::tr("Its answer never came; the pull that checked found the pushed texts there.")};
+    case Finding::tookPart:
+        return {LogWordsText::tr("%1 had taken only part of the push of %2").arg(store, codes),
+                LogWordsText::tr("Its answer never came, and the pull that checked found some of the pushed texts "
+                                 "there but not the others; those are unpushed again.")};
+    case Finding::tookNone:
+        return {LogWordsText::tr("%1 had not taken the push of %2").arg(store, codes),
+                LogWordsText::tr("Its answer never came, and the pull that checked found none of the pushed texts "
+                                 "there; those edits are unpushed again."),
+                ActivityKind::notTaken};
+    case Finding::notYet:
+        return {LogWordsText::tr("%1 had not taken the push of %2 yet").arg(store, codes),
+                LogWordsText::tr("Its answer never came, and the pull soon after it still found the texts from "
+                                 "before the push. %1")
+                    .arg(stillWaiting()),
+                ActivityKind::unconfirmed};
+    }
+    return {};
+}
+
+LogText settledCreation(Finding finding, const QString& store, const QString& codes)
+{
+    switch (finding) {
+    case Finding::took:
+        return {LogWordsText::tr("%1 had made %2").arg(store, codes),
+                LogWordsText::tr("Its answer never came; the pull that checked found the locale there with the texts "
+                                 "that were sent.")};
+    case Finding::tookPart:
+        return {LogWordsText::tr("%1 had made only part of %2").arg(store, codes),
+                LogWordsText::tr("Its answer never came, and the pull that checked found some of the texts that were "
+                                 "sent but not the others; those are left to push.")};
+    case Finding::tookNone:
+        return {LogWordsText::tr("%1 had not made %2").arg(store, codes),
+                LogWordsText::tr("Its answer never came, and the pull that checked found none of the texts that were "
+                                 "sent; they are left to push."),
+                ActivityKind::notTaken};
+    case Finding::notYet:
+        return {LogWordsText::tr("%1 had not made %2 yet").arg(store, codes),
+                LogWordsText::tr("Its answer never came, and the pull soon after it did not find the locale. %1")
+                    .arg(stillWaiting()),
+                ActivityKind::unconfirmed};
+    }
+    return {};
+}
+
+LogText settledRemoval(Finding finding, const QString& store, const QString& codes)
+{
+    switch (finding) {
+    case Finding::took:
+        return {LogWordsText::tr("%1 had removed %2").arg(store, codes),
+                LogWordsText::tr("Its answer never came; the pull that checked found the locale gone, so it is "
+                                 "removed here too.")};
+    case Finding::tookPart:
+        return {LogWordsText::tr("%1 had removed only part of %2").arg(store, codes),
+                LogWordsText::tr("Its answer never came, and the pull that checked found the name, subtitle and "
+                                 "privacy policy URL gone but the version texts still there; the removed texts stay "
+                                 "here as changes to push. Remove the locale again to finish.")};
+    case Finding::tookNone:
+        return {LogWordsText::tr("%1 had not removed %2").arg(store, codes),
+                LogWordsText::tr("Its answer never came, and the pull that checked found the locale still there; it "
+                                 "stays as it was."),
+                ActivityKind::notTaken};
+    case Finding::notYet:
+        return {LogWordsText::tr("%1 had not removed %2 yet").arg(store, codes),
+                LogWordsText::tr("Its answer never came, and the pull soon after it still found the locale there. %1")
+                    .arg(stillWaiting()),
+                ActivityKind::unconfirmed};
+    }
+    return {};
+}
+
+} // namespace
+
+LogText unanswered(Change change, const QString& what, const QString& store, const QString& nextStep)
+{
+    switch (change) {
+    case Change::push:
+        return {LogWordsText::tr("Push of %1 not confirmed").arg(what),
+                LogWordsText::tr("%1's answer never came, so whether it took the changes is not known yet. %2")
+                    .arg(store, nextStep),
+                ActivityKind::unconfirmed};
+    case Change::creation:
+        return {LogWordsText::tr("Creation of %1 not confirmed").arg(what),
+                LogWordsText::tr("%1's answer never came, so whether it made them is not known yet. %2")
+                    .arg(store, nextStep),
+                ActivityKind::unconfirmed};
+    case Change::removal:
+        return {LogWordsText::tr("Removal of %1 not confirmed").arg(what),
+                LogWordsText::tr("%1's answer never came, so whether it removed them is not known yet. %2")
+                    .arg(store, nextStep),
+                ActivityKind::unconfirmed};
+    }
+    return {};
+}
+
+LogText playPushUnanswered(const QString& codes)
+{
+    return {LogWordsText::tr("Push to Google Play not confirmed"),
+            LogWordsText::tr("%1: the answer to the commit never came, so whether Google Play published them is not "
+                             "known yet; Quorvix pulls the app to find out.")
+                .arg(codes),
+            ActivityKind::unconfirmed};
+}
+
+LogText playCreationUnanswered(const QString& codes, const QString& nextStep)
+{
+    return {LogWordsText::tr("Creation of %1 not confirmed").arg(codes),
+            LogWordsText::tr("Google Play's answer to the commit never came, so whether it published them is not known "
+                             "yet. %1")
+                .arg(nextStep),
+            ActivityKind::unconfirmed};
+}
+
+LogText versionUnanswered(const QString& version)
+{
+    return {LogWordsText::tr("Creation of version %1 not confirmed").arg(version),
+            LogWordsText::tr("App Store Connect's answer never came, so whether it made the version is not known yet; "
+                             "Quorvix pulls the app to find out."),
+            ActivityKind::unconfirmed};
+}
+
+LogText cutOff(Change change, const QString& codes, const QString& store)
+{
+    switch (change) {
+    case Change::push:
+        return {LogWordsText::tr("Push of %1 not confirmed").arg(codes),
+                LogWordsText::tr("Quorvix ended after sending it and before %1 answered, so whether it took the "
+                                 "changes is not known yet; Quorvix pulls the app to find out.")
+                    .arg(store),
+                ActivityKind::unconfirmed};
+    case Change::creation:
+        return {LogWordsText::tr("Creation of %1 not confirmed").arg(codes),
+                LogWordsText::tr("Quorvix ended after sending it and before %1 answered, so whether it made them is "
+                                 "not known yet; Quorvix pulls the app to find out.")
+                    .arg(store),
+                ActivityKind::unconfirmed};
+    case Change::removal:
+        return {LogWordsText::tr("Removal of %1 not confirmed").arg(codes),
+                LogWordsText::tr("Quorvix ended after sending it and before %1 answered, so whether it removed them "
+                                 "is not known yet; Quorvix pulls the app to find out.")
+                    .arg(store),
+                ActivityKind::unconfirmed};
+    }
+    return {};
+}
+
+LogText versionCutOff(const QString& version)
+{
+    return {LogWordsText::tr("Creation of version %1 not confirmed").arg(version),
+            LogWordsText::tr("Quorvix ended after sending it and before App Store Connect answered, so whether it made "
+                             "the version is not known yet; Quorvix pulls the app to find out."),
+            ActivityKind::unconfirmed};
+}
+
+LogText settled(Change change, Finding finding, const QString& store, const QString& codes)
+{
+    switch (change) {
+    case Change::push: return settledPush(finding, store, codes);
+    case Change::creation: return settledCreation(finding, store, codes);
+    case Change::removal: return settledRemoval(finding, store, codes);
+    }
+    return {};
+}
+
+LogText versionSettled(Finding finding, const QString& version)
+{
+    switch (finding) {
+    case Finding::took:
+    case Finding::tookPart:
+        return {LogWordsText::tr("App Store Connect had made version %1").arg(version),
+                LogWordsText::tr("Its answer never came; the pull that checked found the version there.")};
+    case Finding::tookNone:
+        return {LogWordsText::tr("App Store Connect had not made version %1").arg(version),
+                LogWordsText::tr("Its answer never came, and the pull that checked did not find the version."),
+                ActivityKind::notTaken};
+    case Finding::notYet:
+        return {LogWordsText::tr("App Store Connect had not made version %1 yet").arg(version),
+                LogWordsText::tr("Its answer never came, and the pull soon after it did not find the version. %1")
+                    .arg(stillWaiting()),
+                ActivityKind::unconfirmed};
+    }
+    return {};
+}
+
+} // namespace pushcheck

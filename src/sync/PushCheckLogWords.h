@@ -1,0 +1,37 @@
+#pragma once
+
+#include "model/records/ActivityEvent.h"
+#include "sync/PushCheckWords.h"
+
+#include <QString>
+
+// The activity log's words for changes whose answer never came, whoever records them (the push, the creations of
+// both stores, the removal, the new version, the start that finds them cut off, and the pull that settles them): one
+// event's summary and detail each. The words shown elsewhere are in PushCheckWords.h.
+namespace pushcheck {
+
+struct LogText {
+    QString summary;
+    QString detail;
+    // Not known yet, found not made, or settled (none): what the event's type alone would not tell.
+    ActivityKind kind = ActivityKind::none;
+};
+
+// The answer to a change of App Store Connect locales never came: `what` names them ("de-DE, fr-FR"), `store` is the
+// store's name and `nextStep` ends the detail.
+LogText unanswered(Change change, const QString& what, const QString& store, const QString& nextStep);
+// The answer to a Google Play commit never came: of a push, and of the creation of `codes`.
+LogText playPushUnanswered(const QString& codes);
+LogText playCreationUnanswered(const QString& codes, const QString& nextStep);
+// The answer to the creation of a new App Store version never came.
+LogText versionUnanswered(const QString& version);
+
+// The program ended between sending the changes of `codes` and the answer: found at the next start.
+LogText cutOff(Change change, const QString& codes, const QString& store);
+LogText versionCutOff(const QString& version);
+
+// What a pull that settled changes of one kind with one finding tells; and of the new version.
+LogText settled(Change change, Finding finding, const QString& store, const QString& codes);
+LogText versionSettled(Finding finding, const QString& version);
+
+} // namespace pushcheck

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "sync/PushCheckWords.h"
+
+class Localization;
+class QDateTime;
+
+// How a pull settles the removal of an App Store Connect locale whose answer never came: by whether the store still
+// lists the half of the locale whose delete went out (PushCheck.h).
+namespace pushcheck {
+
+// What the merged locale's ids tell of its removal: the merge has taken away the id of every half the store no longer
+// lists.
+Finding judgeRemoval(const Localization& merged, const QDateTime& readFrom);
+// Settles the locale's removal by its finding, other than notYet: true when the store had removed the whole locale,
+// which goes here too; a half it removed stays here as texts to push. Saves nothing.
+bool settleRemoval(Localization& localization, Finding finding);
+
+} // namespace pushcheck
