@@ -63,14 +63,17 @@ QList<LocaleHealth::FieldSnapshot> LocaleHealth::fields() const
     QList<FieldSnapshot> snapshots;
     const bool checking = m_localization->awaitsPushCheck();
     const pushcheck::Change change = checking ? pushcheck::changeOf(*m_localization) : pushcheck::Change::push;
+    const bool halfRemoved = !checking && m_localization->isPartlyRemoved();
     for (const Measured& m : tableOf(m_storefront)) {
         const QString& value = m_localization->text(m.field);
-        // One state per locale: while its last push is not confirmed, a changed text is that push's, not unpushed.
+        // One state per locale: while its last push is not confirmed, a changed text is that push's, not unpushed;
+        // while it is half removed, no push sends it.
         const bool changed = m_localization->isFieldDirty(m.field);
         // Counted as it is sent: a text that holds nothing that reads is empty, and missing where it is required.
         snapshots.append(FieldSnapshot{m.field, tr(m.label), tr(m.full), budget::length(m.field, value),
-                                       budget::limit(m.field), changed && !checking, m.required, changed && checking,
-                                       changed && checking ? change : pushcheck::Change::push});
+                                       budget::limit(m.field), changed && !checking && !halfRemoved, m.required,
+                                       changed && checking, changed && checking ? change : pushcheck::Change::push,
+                                       changed && halfRemoved});
     }
     return snapshots;
 }
@@ -109,6 +112,8 @@ QString LocaleHealth::helpText(const FieldSnapshot& s)
         return s.isRequired ? tr("%1: empty (required)").arg(s.full) : tr("%1: empty").arg(s.full);
     if (s.isDirty)
         return tr("%1: %2 of %3 characters — unpushed changes").arg(s.full).arg(s.count).arg(s.limit);
+    if (s.removalUnfinished)
+        return tr("%1: %2 of %3 characters — removal not finished").arg(s.full).arg(s.count).arg(s.limit);
     if (s.awaitsPushCheck) {
         switch (s.awaitedChange) {
         case pushcheck::Change::push:
@@ -124,24 +129,26 @@ QString LocaleHealth::helpText(const FieldSnapshot& s)
 
 LocaleHealth::CellLook LocaleHealth::cellLook(const FieldSnapshot& s)
 {
+    // Held from pushing, a changed text is neither unpushed nor in step with the store.
+    const bool held = s.awaitsPushCheck || s.removalUnfinished;
     if (s.isOver())
         return {ColorRole::Red, true, ColorRole::Red, 1, ColorRole::Red, 1};
     if (s.isEmpty() && s.isRequired)
         return {ColorRole::Red, false, ColorRole::Red, 0.1, ColorRole::Red, 0.5};
     if (s.isEmpty())
         return {ColorRole::Secondary, false, ColorRole::Secondary, 0.08,
-                s.isDirty ? ColorRole::Orange : s.awaitsPushCheck ? ColorRole::Secondary : ColorRole::Green,
-                s.isDirty ? 0.5 : s.awaitsPushCheck ? 0.45 : 0.35};
+                s.isDirty ? ColorRole::Orange : held ? ColorRole::Secondary : ColorRole::Green,
+                s.isDirty ? 0.5 : held ? 0.45 : 0.35};
     if (s.isDirty)
         return {ColorRole::Orange, false, ColorRole::Orange, 0.15, ColorRole::Orange, 0.5};
-    if (s.awaitsPushCheck)
+    if (held)
         return {ColorRole::Primary, false, ColorRole::Secondary, 0.12, ColorRole::Secondary, 0.45};
     return {ColorRole::Primary, false, ColorRole::Green, 0.12, ColorRole::Green, 0.35};
 }
 
 FieldSet LocaleHealth::watchedFields(Storefront storefront)
 {
-    FieldSet fields = fieldsOf<Localization>({"unconfirmedPushAt"});
+    FieldSet fields = fieldsOf<Localization>({"unconfirmedPushAt", "partlyRemovedAt"});
     for (const Measured& m : tableOf(storefront))
         fields |= listingfield::textAndBaseline(m.field);
     return fields;

@@ -29,6 +29,7 @@ public:
         bool isRequired = false;
         bool awaitsPushCheck = false;  // differs from its baseline while its locale's last push is not confirmed
         pushcheck::Change awaitedChange = pushcheck::Change::push;  // what that change was, while it is not confirmed
+        bool removalUnfinished = false;  // differs from its baseline while the store holds only part of its locale
 
         bool isOver() const;
         bool isEmpty() const { return count == 0; }

@@ -191,7 +191,13 @@ LocaleSectionModel::Look LocaleSectionModel::look() const
         look.pushCheckName = pushcheck::notConfirmedTitle(awaited);
         look.pushCheckToolTip =
             pushcheck::neverAnswered(awaited, look.storeName, look.code, false, pushcheck::nextStep(*m_app));
+    } else if (loc.isPartlyRemoved()) {
+        look.removalUnfinished = true;
+        look.pushCheckName = pushcheck::removalUnfinishedTitle();
+        look.pushCheckToolTip = pushcheck::removedInPart(look.storeName, look.code, false);
     }
+    // Held from pushing: its edits are neither offered for pushing nor marked as unpushed.
+    const bool held = look.awaitsPushCheck || look.removalUnfinished;
     look.isOutOfSync = loc.isOutOfSyncWithPrimary();
     if (const auto* running = std::get_if<PushPhase::Running>(&m_phase)) {
         look.isPushRunning = true;
@@ -200,6 +206,9 @@ LocaleSectionModel::Look LocaleSectionModel::look() const
     look.overLimitLabels = overLimitFieldLabels(look.storefront, loc);
     if (look.awaitsPushCheck) {
         look.border = ColorRole::Secondary;
+        look.borderOpacity = 0.45;
+    } else if (look.removalUnfinished) {
+        look.border = ColorRole::Red;
         look.borderOpacity = 0.45;
     } else if (look.isDirty) {
         look.border = ColorRole::Orange;
@@ -224,14 +233,17 @@ LocaleSectionModel::Look LocaleSectionModel::look() const
     }
     look.noticeSyncBusy = m_syncing;
     look.showsRemove = !play && !look.isPrimary;
+    look.removeToolTip = look.removalUnfinished
+        ? tr("Finish removing %1 (%2) from App Store Connect").arg(look.englishName, look.code)
+        : tr("Remove %1 (%2) from App Store Connect").arg(look.englishName, look.code);
 
     // The last-pushed values are what a pull finds in the store, not known while the check waits.
     look.showsRevert = look.isDirty && !look.awaitsPushCheck;
     // A push of the app by another card, the push bar or another window would refuse this card's.
     const bool appPushing = look.isPushRunning || PushService::isPushing(m_app);
     look.revertEnabled = !look.isPushRunning;
-    look.pushBlocked = look.isDirty && !look.awaitsPushCheck && !look.overLimitLabels.isEmpty();
-    if (look.awaitsPushCheck) {
+    look.pushBlocked = look.isDirty && !held && !look.overLimitLabels.isEmpty();
+    if (held) {
         look.pushText = tr("Push");
         look.pushToolTip = look.pushCheckToolTip;
     } else if (look.pushBlocked) {
@@ -252,7 +264,7 @@ LocaleSectionModel::Look LocaleSectionModel::look() const
             ? tr("A push of this app is under way; push %1 once it has ended.").arg(look.code)
             : tr("Push %1 to %2").arg(look.code, look.storeName);
     }
-    if (m_pushFailure && look.isDirty && !look.awaitsPushCheck && !look.isPushRunning)
+    if (m_pushFailure && look.isDirty && !held && !look.isPushRunning)
         look.pushFailure = m_pushFailure;
     return look;
 }

@@ -44,8 +44,13 @@ public:
         // The store never answered this locale's last push and no pull has settled it: its edits are neither offered
         // for pushing nor reverted until a pull tells what the store holds.
         bool awaitsPushCheck = false;
-        QString pushCheckToolTip;     // why, when it waits
-        QString pushCheckName;        // what a reader hears of the waiting change: a push, a creation, a removal
+        // App Store Connect removed only part of it: no push sends it, and a removal is to finish it. The waiting
+        // symbol says so in place of a check's words.
+        bool removalUnfinished = false;
+        QString pushCheckToolTip;     // why, when it waits or its removal is not finished
+        QString pushCheckName;        // what a reader hears of the waiting change (a push, a creation, a removal) or
+                                      // of the removal not finished
+        QString removeToolTip;        // the remove button's: a removal, or one that finishes the removal begun
         bool isOutOfSync = false;
         bool isPushRunning = false;
         QString pushProgress;         // "2/5" while a push runs, else empty

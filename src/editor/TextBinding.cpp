@@ -30,10 +30,10 @@ QString TextBinding::baseline() const
 
 FieldSet TextBinding::fields() const
 {
-    return listingfield::textAndBaseline(m_field) | fieldsOf<Localization>({"unconfirmedPushAt"});
+    return listingfield::textAndBaseline(m_field) | fieldsOf<Localization>({"unconfirmedPushAt", "partlyRemovedAt"});
 }
 
 bool TextBinding::isUnpushed() const
 {
-    return !m_localization->awaitsPushCheck() && m_localization->isFieldDirty(m_field);
+    return !m_localization->isHeldFromPush() && m_localization->isFieldDirty(m_field);
 }

@@ -3,8 +3,10 @@
 #include "model/records/AppRecord.h"
 #include "model/records/ListingText.h"
 #include "model/records/Localization.h"
+#include "model/records/Storefront.h"
 #include "platform/text/LocaleNames.h"
 #include "platform/text/Text.h"
+#include "sync/PushCheckWords.h"
 
 #include <algorithm>
 
@@ -551,6 +553,21 @@ QString Text::stoppedCreation(const Profile& profile, const QStringList& sent, c
     if (!phase.notKnown.isEmpty())
         lines << notKnown(phase);
     return lines.join(u'\n');
+}
+
+Phase followChecks(const Profile& profile, Phase phase, const AppRecord& app)
+{
+    if (app.isDeleted())
+        return phase;
+    const QString store = storefront::consoleName(profile.store == Store::googlePlay ? Storefront::playStore
+                                                                                     : Storefront::appStore);
+    for (auto it = phase.notKnown.begin(); it != phase.notKnown.end(); ++it) {
+        const Localization* row = app.localization(it.key());
+        if (row && row->awaitsPushCheck())
+            continue;
+        it.value() = pushcheck::creationSettled(store, row != nullptr, row && row->isDirty());
+    }
+    return phase;
 }
 
 QString Text::notKnown(const Phase& phase)

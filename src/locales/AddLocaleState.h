@@ -127,6 +127,9 @@ QStringList retryTargets(const State& state);
 enum class Reaction { none, dismiss };
 Reaction handlePhase(State& state, const Phase& phase);
 bool isBusy(const Phase& phase);
+// The phase as it stands now for `app`: a locale whose creation's answer never came and that a pull has settled
+// since (its row waits for no check, or is gone) says what the pull found rather than that it is not known.
+Phase followChecks(const Profile& profile, Phase phase, const AppRecord& app);
 
 // Review.
 bool hasEditedDrafts(const State& state);

@@ -209,7 +209,7 @@ QCoro::Task<> LocaleCreationService::create(QMap<QString, ListingDraft> drafts, 
     QMap<QString, QString> failures;
     QStringList notSent;  // refused because the program is quitting or the run was stopped: neither made nor failed
     QStringList notKnown;  // sent, and its answer never came: made or not, a pull tells
-    bool halfMade = false;  // a locale stopped between its two requests
+    QStringList halfMade;  // locales stopped between their two requests: App Store Connect holds their first half
     for (const QString& code : codes) {
         if (!notSent.isEmpty() || QuitWindDown::isWindingDown(stop)) {
             notSent.append(code);
@@ -232,7 +232,7 @@ QCoro::Task<> LocaleCreationService::create(QMap<QString, ListingDraft> drafts, 
                 failures.insert(code, failuretext::of(std::current_exception()));
             } else if (infoCreated) {
                 failures.insert(code, halfCreated(code));
-                halfMade = true;
+                halfMade.append(code);
             } else {
                 notSent.append(code);
             }
@@ -240,13 +240,20 @@ QCoro::Task<> LocaleCreationService::create(QMap<QString, ListingDraft> drafts, 
     }
     if (!notKnown.isEmpty() && !app->isDeleted())
         recordNotKnown(*app, notKnown);
+    // What App Store Connect made after the stop is logged as any answer is, though the run did not go on.
+    if (!app->isDeleted()) {
+        for (const QString& code : std::as_const(halfMade))
+            activitylog::add(m_context, ActivityType::localeCreate, app->ascId(),
+                             tr("Added only part of %1 to %2").arg(code, app->name()), halfCreated(code),
+                             ActivitySeverity::warning);
+    }
     activitylog::save(m_context, kLocaleCreationComponent);
     if (!added.isEmpty())
         recordEvent(*app, added, failures.keys());
 
     if (failures.isEmpty() && notSent.isEmpty() && notKnown.isEmpty()) {
         setPhase(Done{added.size()});
-    } else if (!added.isEmpty() || !notSent.isEmpty() || !notKnown.isEmpty() || halfMade) {
+    } else if (!added.isEmpty() || !notSent.isEmpty() || !notKnown.isEmpty() || !halfMade.isEmpty()) {
         // What is left goes back to the review: the failed drafts with why, the ones not sent as they were. A locale
         // whose answer never came is told without its draft: it is not offered to be sent again.
         ReadyForReview<ListingDraft> left = draftreview::leftToCreate(drafts, failures);
@@ -386,7 +393,7 @@ void LocaleCreationService::recordNotKnown(const AppRecord& app, const QStringLi
     diag::log(kLocaleCreationComponent,
               QStringLiteral("the answer to the creation of %1 of app %2 never came; marked not confirmed")
                   .arg(codes, app.ascId()));
-    const pushcheck::LogText words = pushcheck::unanswered(pushcheck::Change::creation, codes,
+    const pushcheck::LogText words = pushcheck::unanswered(pushcheck::Change::creation, codes, locales.size() > 1,
                                                            storefront::consoleName(app.storefront()),
                                                            pushcheck::nextStep(app));
     activitylog::add(m_context, ActivityType::localeCreate, words.kind, app.ascId(), words.summary, words.detail,

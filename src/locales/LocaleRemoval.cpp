@@ -33,6 +33,11 @@ struct LocalSaveFailed {
     QString why;
 };
 
+// Thrown when a delete could not be noted on the record before it went out: it was not sent.
+struct NoteNotSaved {
+    QString why;
+};
+
 } // namespace
 
 namespace localeremoval {
@@ -101,6 +106,19 @@ QCoro::Task<> LocaleRemoval::run(std::shared_ptr<WorkStop> stop)
         finish(tr("Removed %1 from App Store Connect, but couldn't save the removal here: %2")
                    .arg(m_code, failure.why));
         co_return;
+    } catch (const NoteNotSaved& failure) {
+        diag::log(kLocaleRemovalComponent, QStringLiteral("couldn't note the removal of %1, sent nothing more: %2")
+                                               .arg(m_code, failure.why));
+        if (m_appInfoDeleted && !m_localization.isDeleted()) {
+            recordHalfDone(failure.why);
+            finish(tr("Only half removed: ASC deleted the name, subtitle and privacy policy URL of %1, but the delete "
+                      "of its version texts could not be noted here first, so it was not sent: %2")
+                       .arg(m_code, failure.why));
+        } else {
+            finish(tr("Nothing was sent: the removal of %1 could not be noted here before it went out: %2")
+                       .arg(m_code, failure.why));
+        }
+        co_return;
     } catch (...) {
         if (pushreport::answerNeverCame(std::current_exception())) {
             // App Store Connect may have deleted it: the locale waits, marked, for the pull that tells.
@@ -110,7 +128,9 @@ QCoro::Task<> LocaleRemoval::run(std::shared_ptr<WorkStop> stop)
         }
         if (http::isCancellation(std::current_exception())) {
             // The program is quitting or the run was stopped: nothing failed, and each delete App Store Connect
-            // confirmed is recorded.
+            // confirmed is recorded, the half it left too.
+            if (m_appInfoDeleted && !m_localization.isDeleted())
+                recordHalfDone(std::nullopt);
             m_running = false;
             emit changed();
             co_return;
@@ -118,8 +138,9 @@ QCoro::Task<> LocaleRemoval::run(std::shared_ptr<WorkStop> stop)
         const QString why = failuretext::of(std::current_exception());
         diag::log(kLocaleRemovalComponent, QStringLiteral("couldn't remove %1: %2").arg(m_code, why));
         if (m_appInfoDeleted && !m_localization.isDeleted() && m_localization.ascVersionLocalizationId()) {
-            finish(tr("Only half removed: ASC deleted the name, subtitle and privacy policy URL of %1 (they stay "
-                      "here as changes to push) but refused the delete of its version texts: %2")
+            recordHalfDone(why);
+            finish(tr("Only half removed: ASC deleted the name, subtitle and privacy policy URL of %1 but refused the "
+                      "delete of its version texts, so no push sends it until it is removed whole: %2")
                        .arg(m_code, why));
         } else {
             finish(tr("ASC refused the delete: %1").arg(why));
@@ -134,12 +155,18 @@ QCoro::Task<> LocaleRemoval::removeEverywhere(ASCClient client)
     // A pull that read the listing before the deletes would otherwise merge the locale back in afterwards.
     const RunGate::Pass pass = co_await RunGate::app(m_context, m_app).enter();
     // Each delete is on disk before it goes out, as a push's change is (sync/PushCheck.h): a program killed before
-    // its answer leaves the locale to be settled by the next start's pull.
+    // its answer leaves the locale to be settled by the next start's pull. A store that cannot be written to sends
+    // nothing, as nothing would show what became of it.
     const auto sending = [this](StoreResource half) {
         if (m_localization.isDeleted())
             return;
         pushcheck::noteRemoving(m_localization, half, QDateTime::currentDateTimeUtc());
-        m_context.saveLeavingFailure();
+        try {
+            m_context.save();
+        } catch (const StoreError& e) {
+            pushcheck::clearSending(m_localization);
+            throw NoteNotSaved{e.description()};
+        }
     };
     // A delete that failed: one whose answer never came keeps its note, for run() to mark; any other leaves nothing.
     const auto unsent = [this] {
@@ -166,10 +193,10 @@ QCoro::Task<> LocaleRemoval::removeEverywhere(ASCClient client)
         if (!m_localization.isDeleted()) {
             pushcheck::clearSending(m_localization);
             m_localization.setAscInfoLocalizationId(std::nullopt);
-            // The store no longer holds these texts: what the user has is a change to push, not what was
-            // pulled, so a record left behind by a later failure never reads as in sync.
-            for (const StoreField& f : listingfield::storeFields(StoreResource::ascAppInfoLocalization))
-                m_localization.setBaseline(f.field, QString());
+            // Half removed until the version half goes too: a record left behind by a later failure, a stop or a
+            // kill is neither pushed (which would make the removed half again) nor read as in sync.
+            if (m_localization.ascVersionLocalizationId())
+                pushcheck::markPartlyRemoved(m_localization, QDateTime::currentDateTimeUtc());
             m_context.saveLeavingFailure();
         }
     }
@@ -221,13 +248,24 @@ void LocaleRemoval::recordNotKnown()
                   .arg(m_code, m_app.ascId()));
     if (!m_localization.isDeleted())
         pushcheck::markUnconfirmed(m_localization);
-    const pushcheck::LogText words = pushcheck::unanswered(pushcheck::Change::removal, m_code,
+    const pushcheck::LogText words = pushcheck::unanswered(pushcheck::Change::removal, m_code, false,
                                                            storefront::consoleName(m_app.storefront()),
                                                            pushcheck::nextStep(m_app));
     activitylog::add(m_context, ActivityType::localeDelete, words.kind, m_app.ascId(), words.summary, words.detail,
                      ActivitySeverity::warning);
     activitylog::save(m_context, kLocaleRemovalComponent);
     m_notKnown = pushcheck::removalNotKnown(m_code, pushcheck::nextStep(m_app));
+}
+
+void LocaleRemoval::recordHalfDone(const std::optional<QString>& why)
+{
+    diag::log(kLocaleRemovalComponent,
+              QStringLiteral("removed only the app info localization of %1 of app %2").arg(m_code, m_app.ascId()));
+    const pushcheck::LogText words = pushcheck::removalLeftHalfDone(
+        m_code, m_app.name(), storefront::consoleName(m_app.storefront()), why);
+    activitylog::add(m_context, ActivityType::localeDelete, m_app.ascId(), words.summary, words.detail,
+                     ActivitySeverity::warning);
+    activitylog::save(m_context, kLocaleRemovalComponent);
 }
 
 void LocaleRemoval::finish(std::optional<QString> error)

@@ -40,17 +40,19 @@ DescriptionPreview descriptionPreview(const QString& description, bool expanded)
 // Removes one App Store locale for good: its app-info localization in App Store Connect, then its version
 // localization, then the local record, and logs one localeDelete event. Each id is cleared on the record (and
 // saved) as soon as its delete succeeds, or is answered 404 (already gone), so a retry after a failure sends only
-// what is left; with the app-info half gone, its texts' baselines are cleared, so they read as changes to push.
+// what is left; with the app-info half gone, the record is half removed (Localization::partlyRemovedAt) until a run
+// finishes it, and no push sends it meanwhile. A run that ends with the locale half removed (its second delete
+// refused or not sent) logs that, so does one that Cancel or a quit stopped after the first delete's answer came.
 // A local save that fails after the remote deletes leaves the record's deletion and its event pending together
 // in the context; a retry only saves again.
 //
 // While a run goes on it keeps the removal alive (when a shared_ptr owns it), and on success it still calls
 // `onCompleted` when nobody is looking. A run whose stop is stopped (its sheet cancelled) ends as a quit ends it:
 // a delete already sent is awaited and recorded, and nothing more is sent. It holds the app's run gate, so a pull or
-// push of the app never interleaves with it. Each delete is noted on the record before it goes out; one whose answer
-// never came (it timed out, or whoever stopped the run stopped waiting for it) leaves the record marked as not
-// confirmed, logged, for the next pull to settle: it removes the record when App Store Connect no longer lists the
-// locale. Main thread only.
+// push of the app never interleaves with it. Each delete is noted on the record, and saved, before it goes out: a
+// note the store cannot save sends nothing. One whose answer never came (it timed out, or whoever stopped the run
+// stopped waiting for it) leaves the record marked as not confirmed, logged, for the next pull to settle: it removes
+// the record when App Store Connect no longer lists the locale. Main thread only.
 class LocaleRemoval : public QObject, public std::enable_shared_from_this<LocaleRemoval> {
     Q_OBJECT
     Q_DISABLE_COPY(LocaleRemoval)
@@ -90,6 +92,9 @@ private:
     QCoro::Task<> removeEverywhere(ASCClient client);
     void finish(std::optional<QString> error);
     void recordNotKnown();
+    // This run deleted the app-info half and the locale is still here: logs that its removal is half done, stopped
+    // before the second delete went out or with `why` it failed.
+    void recordHalfDone(const std::optional<QString>& why);
     bool awaitsCheck() const;
 
     ModelContext& m_context;

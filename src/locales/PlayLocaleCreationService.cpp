@@ -206,7 +206,13 @@ QCoro::Task<> PlayLocaleCreationService::create(QMap<QString, PlayListingDraft> 
             // review.
             setPhase(ReadyForReview<PlayListingDraft>{drafts, {}, false});
         } else {
-            setPhase(Error{failuretext::of(failure, tr("Locale creation failed"))});
+            // Named as every other failure is: which languages, and which store refused them.
+            QStringList sent;
+            for (const PlayListing& listing : std::as_const(listings))
+                sent.append(listing.language);
+            setPhase(Error{tr("Couldn't add %1 to Google Play: %2")
+                               .arg(text::joinCodes(sent.isEmpty() ? codes : sent),
+                                    failuretext::of(failure, tr("Locale creation failed")))});
         }
         co_return;
     }
@@ -269,7 +275,8 @@ void PlayLocaleCreationService::recordNotKnown(const AppRecord& app, const QStri
     diag::log(kPlayLocaleCreationComponent,
               QStringLiteral("the answer to the commit adding %1 to app %2 never came; marked not confirmed")
                   .arg(codes, app.ascId()));
-    const pushcheck::LogText words = pushcheck::playCreationUnanswered(codes, pushcheck::nextStep(app));
+    const pushcheck::LogText words =
+        pushcheck::playCreationUnanswered(codes, languages.size() > 1, pushcheck::nextStep(app));
     activitylog::add(m_context, ActivityType::localeCreate, words.kind, app.ascId(), words.summary, words.detail,
                      ActivitySeverity::warning);
 }

@@ -26,6 +26,7 @@ LocaleRailSnapshot LocaleRailSnapshot::of(const Localization& localization, Stor
     }
     const bool dirty = localization.isUnpushed();
     const bool unconfirmed = localization.awaitsPushCheck();
+    const bool partlyRemoved = !unconfirmed && localization.isPartlyRemoved();
     const bool outOfSync = localization.isOutOfSyncWithPrimary();
 
     LocaleRailSnapshot snapshot;
@@ -33,7 +34,7 @@ LocaleRailSnapshot LocaleRailSnapshot::of(const Localization& localization, Stor
     snapshot.displayName = localenames::englishName(snapshot.locale);
     snapshot.flag = localeflag::flagEmoji(snapshot.locale);
     snapshot.isPrimary = snapshot.locale == primary;
-    if (missing > 0 || over > 0)
+    if (missing > 0 || over > 0 || partlyRemoved)
         snapshot.dotColor = ColorRole::Red;
     else if (dirty)
         snapshot.dotColor = ColorRole::Orange;
@@ -53,12 +54,16 @@ LocaleRailSnapshot LocaleRailSnapshot::of(const Localization& localization, Stor
         badges << tr("unpushed");
     if (unconfirmed)
         badges << pushcheck::notConfirmedInLine(pushcheck::awaitedOf(pushcheck::changeOf(localization)));
+    if (partlyRemoved)
+        badges << pushcheck::removalUnfinishedInLine();
     if (outOfSync)
         badges << tr("out of sync");
     if (!badges.isEmpty())
         snapshot.badgeSummary = badges.join(QStringLiteral(" · "));
     snapshot.helpText = tr("%1 — %2").arg(snapshot.displayName, snapshot.badgeSummary.value_or(tr("all clean")));
-    snapshot.healthScore = 100 * missing + 50 * over + (dirty ? 25 : 0) + (outOfSync ? 10 : 0) + empty;
+    // A removal to finish stands with the over-budget texts: the store holds half a locale until it is done.
+    snapshot.healthScore = 100 * missing + 50 * over + (partlyRemoved ? 50 : 0) + (dirty ? 25 : 0) + (outOfSync ? 10 : 0)
+        + empty;
     return snapshot;
 }
 

@@ -30,14 +30,17 @@ QString railSignature(const AppRecord& app, RailSort sort)
 {
     int dirty = 0;
     int unconfirmed = 0;
+    int partlyRemoved = 0;
     for (const Localization* loc : app.localizations()) {
         dirty += loc->isUnpushed() ? 1 : 0;
         unconfirmed += loc->awaitsPushCheck() ? 1 : 0;
+        partlyRemoved += loc->isPartlyRemoved() ? 1 : 0;
     }
     const qsizetype outOfSync = Localization::outOfSyncWithPrimaryCount(app);
     return QStringList{QString::number(qHash(app.ascId())), app.primaryLocale(),
                        QString::number(app.localizations().size()), QString::number(dirty),
-                       QString::number(unconfirmed), QString::number(outOfSync), railsort::rawValue(sort)}
+                       QString::number(unconfirmed), QString::number(partlyRemoved), QString::number(outOfSync),
+                       railsort::rawValue(sort)}
         .join(u'-');
 }
 

@@ -194,6 +194,7 @@ DerivedHome compute(ModelContext& context, const AppRecord& app, const QDateTime
         home.checkNextStep = pushcheck::nextStep(app);
     }
     home.versionUnconfirmed = pushcheck::versionAwaiting(app).value_or(QString());
+    home.partlyRemovedCount = int(framecounts::partlyRemoved(app).size());
     home.staleCount = staleCount(app);
     home.localesCount = int(app.localizations().size());
     home.keywordsCount = int(app.keywords().size());

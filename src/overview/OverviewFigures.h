@@ -29,6 +29,9 @@ struct DerivedHome {
     pushcheck::Awaited checkingKinds = pushcheck::Awaited::push;  // what their changes are, told together
     QString checkNextStep;          // with such locales: what is done to settle them (pushcheck::nextStep)
     QString versionUnconfirmed;     // what tells of a new version not confirmed (pushcheck::versionAwaiting); none: empty
+    // Locales App Store Connect removed only part of, which no push sends. Not part of the key either: the removal
+    // and the pull that find it half done each log an event of the app.
+    int partlyRemovedCount = 0;
     int staleCount = 0;             // locales left behind by edits of the primary locale
     int keywordsCount = 0;
     int scannedKeywordsCount = 0;   // keywords with metrics

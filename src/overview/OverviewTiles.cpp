@@ -74,6 +74,13 @@ QList<OverviewTile> OverviewTiles::build(const DerivedHome& home)
         unpushed.toolTip = pushcheck::neverAnswered(home.checkingKinds, pushcheck::theStore(),
                                                     text::countedNoun(home.checkingCount, tr("locale")),
                                                     home.checkingCount, home.checkNextStep, home.versionUnconfirmed);
+    } else if (home.partlyRemovedCount > 0) {
+        // Markets, where the tile leads, offers the removal that finishes them.
+        unpushed.accent = ColorRole::Red;
+        unpushed.subtitle = pushcheck::removalUnfinishedInLine();
+        unpushed.toolTip = pushcheck::removedInPart(pushcheck::theStore(),
+                                                    text::countedNoun(home.partlyRemovedCount, tr("locale")),
+                                                    home.partlyRemovedCount != 1);
     } else {
         unpushed.subtitle = tr("all locales pushed");
         unpushed.toolTip = tr("Every locale matches the store — nothing waiting to push. Click to open Markets.");

@@ -100,6 +100,7 @@ LocaleReadiness readiness(Storefront store, const Localization& localization)
     r.hasReleaseNotes = !listingfield::isBlank(ListingField::whatsNew, localization.whatsNew());
     r.unpushed = localization.isUnpushed();
     r.unconfirmed = localization.awaitsPushCheck();
+    r.partlyRemoved = !r.unconfirmed && localization.isPartlyRemoved();
     const pushcheck::Awaited awaited =
         r.unconfirmed ? pushcheck::awaitedOf(pushcheck::changeOf(localization)) : pushcheck::Awaited::push;
 
@@ -115,6 +116,9 @@ LocaleReadiness readiness(Storefront store, const Localization& localization)
     } else if (r.unconfirmed) {
         r.statusLabel = pushcheck::notConfirmedTitle(awaited);
         r.statusRole = ColorRole::Secondary;
+    } else if (r.partlyRemoved) {
+        r.statusLabel = pushcheck::removalUnfinishedTitle();
+        r.statusRole = ColorRole::Red;
     } else {
         r.statusLabel = ReleasesText::tr("Ready");
         r.statusRole = ColorRole::Green;
@@ -131,6 +135,8 @@ LocaleReadiness readiness(Storefront store, const Localization& localization)
         pieces << ReleasesText::tr("unpushed");
     if (r.unconfirmed)
         pieces << pushcheck::notConfirmedInLine(awaited);
+    if (r.partlyRemoved)
+        pieces << pushcheck::removalUnfinishedInLine();
     r.summary = pieces.isEmpty() ? ReleasesText::tr("ready") : pieces.join(QStringLiteral(" · "));
     return r;
 }
@@ -139,6 +145,13 @@ QString unconfirmedToolTip(const Localization& localization)
 {
     const QString nextStep = localization.app() ? pushcheck::nextStep(*localization.app()) : QString();
     return pushcheck::notConfirmedNote(pushcheck::changeOf(localization), nextStep);
+}
+
+QString partlyRemovedToolTip(const Localization& localization)
+{
+    const AppRecord* app = localization.app();
+    return pushcheck::removedInPart(storefront::consoleName(app ? app->storefront() : Storefront::appStore),
+                                    localization.locale(), false);
 }
 
 QSet<QString> readySet(const AppRecord& app)

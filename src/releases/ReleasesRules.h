@@ -57,8 +57,9 @@ struct LocaleReadiness {
     bool hasReleaseNotes = false;  // App Store only; never asked of a Google Play locale
     bool unpushed = false;
     bool unconfirmed = false;      // the store never answered its last change, and no pull has settled it yet
+    bool partlyRemoved = false;    // App Store Connect removed only part of it: a removal is to finish it
     QString statusLabel;           // "Blocking", "Needs release notes", "Unpushed changes", "Push not confirmed"
-                                   // (or "Creation …", "Removal …"), "Ready"
+                                   // (or "Creation …", "Removal …"), "Removal not finished", "Ready"
     ColorRole statusRole = ColorRole::Green;
     QString summary;               // every issue, joined by " · "; "ready" when there is none
 };
@@ -66,6 +67,8 @@ LocaleReadiness readiness(Storefront store, const Localization& localization);
 // For a locale whose last change the store never answered: what that change was, that the store never answered
 // it, and what is done to find out (pushcheck::nextStep).
 QString unconfirmedToolTip(const Localization& localization);
+// For a locale App Store Connect removed only part of: what is gone, what is left and how to finish.
+QString partlyRemovedToolTip(const Localization& localization);
 
 // The codes of the locales that could ship: nothing required empty, nothing over its budget and, on the App
 // Store, release notes set. Unpushed changes play no part.

@@ -108,6 +108,11 @@ PrePushReview::PrePushReview(const AppRecord& app, const QList<const Localizatio
             }
             continue;
         }
+        if (loc->isPartlyRemoved()) {
+            if (loc->isDirty())
+                m_partlyRemoved.append(loc->locale());
+            continue;
+        }
         Card card{loc, loc->locale(), localenames::englishName(loc->locale()), localeflag::flagEmoji(loc->locale()),
                   loc->locale() == m_primaryLocale, false, {}};
         for (const Field& f : reviewed) {
@@ -205,7 +210,7 @@ QString PrePushReview::storeShortName() const
 
 QString PrePushReview::nothingToPushDescription() const
 {
-    if (!m_unconfirmed.isEmpty())
+    if (!m_unconfirmed.isEmpty() || !m_partlyRemoved.isEmpty())
         return tr("No other locale has edits to push.");
     return tr("Every synced locale already matches %1.").arg(storeShortName());
 }
@@ -216,6 +221,14 @@ QString PrePushReview::unconfirmedNote() const
         return {};
     const QString codes = text::joinCodes(m_unconfirmed);
     return pushcheck::notInThisPush(m_unconfirmedKinds, storeName(), codes, m_unconfirmed.size() != 1, m_checkNextStep);
+}
+
+QString PrePushReview::partlyRemovedNote() const
+{
+    if (m_partlyRemoved.isEmpty())
+        return {};
+    return pushcheck::notInThisPushRemovedInPart(storeName(), text::joinCodes(m_partlyRemoved),
+                                                 m_partlyRemoved.size() != 1);
 }
 
 QString PrePushReview::title() const

@@ -85,6 +85,10 @@ public:
     const QStringList& unconfirmedLocales() const { return m_unconfirmed; }
     // Says why they are left out; empty when none is.
     QString unconfirmedNote() const;
+    // The locales left out because App Store Connect removed only part of them: a push would make again what the
+    // person removed. In the app's order; and why, empty when none is.
+    const QStringList& partlyRemovedLocales() const { return m_partlyRemoved; }
+    QString partlyRemovedNote() const;
     qsizetype changedFieldCount() const;
     const QList<OverLimit>& overLimitFields() const { return m_overLimit; }
     // Grouped per locale, the groups in ascending code order (the primary gets no special place here).
@@ -121,5 +125,6 @@ private:
     QList<OverLimit> m_overLimit;
     QList<OverLimit> m_notWebAddress;
     QStringList m_unconfirmed;
+    QStringList m_partlyRemoved;
     pushcheck::Awaited m_unconfirmedKinds = pushcheck::Awaited::push;  // what their changes are, told together
 };

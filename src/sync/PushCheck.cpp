@@ -186,7 +186,7 @@ void recoverCutOff(ModelContext& context)
     for (auto it = marked.cbegin(); it != marked.cend(); ++it) {
         const auto [app, change] = it.key();
         const QString codes = text::joinCodes(it.value());
-        const LogText words = cutOff(change, codes, storeOf(*app));
+        const LogText words = cutOff(change, codes, it.value().size() > 1, storeOf(*app));
         activitylog::add(context, activityOf(change), words.kind, app->ascId(), words.summary, words.detail,
                          ActivitySeverity::warning);
     }
@@ -281,7 +281,7 @@ void settle(ModelContext& context, AppRecord& app, const QDateTime& readFrom, co
     const QString store = storeOf(app);
     for (auto it = found.cbegin(); it != found.cend(); ++it) {
         const auto [change, finding] = it.key();
-        const LogText words = settled(change, finding, store, text::joinCodes(it.value()));
+        const LogText words = settled(change, finding, store, text::joinCodes(it.value()), it.value().size() > 1);
         const bool fine = finding == Finding::took || finding == Finding::notYet;
         activitylog::add(context, activityOf(change), words.kind, app.ascId(), words.summary, words.detail,
                          fine ? ActivitySeverity::info : ActivitySeverity::warning);

@@ -68,6 +68,9 @@ void noteSending(Localization& localization, const QList<ListingField>& fields,
 // Records that the delete of one half of the locale at App Store Connect (its app-info or its version localization)
 // is about to go out at `at`. Saves nothing.
 void noteRemoving(Localization& localization, StoreResource half, const QDateTime& at);
+// App Store Connect has deleted the app-info half of the locale and still lists its version half: its removal is half
+// done from `at` (Localization::partlyRemovedAt), and no push sends it until a removal has finished it. Saves nothing.
+void markPartlyRemoved(Localization& localization, const QDateTime& at);
 // What the locale's change under way does; a push for a locale without one.
 Change changeOf(const Localization& localization);
 // The change's answer came, or it certainly never left: the locale has nothing under way. Saves nothing.
@@ -107,9 +110,9 @@ Finding judge(const Localization& merged, const QDateTime& readFrom);
 // judges each marked locale, and the app's new version not confirmed, says so in the activity log (one event for each
 // kind of change and finding) and clears the marks of those it settles; a locale the store had not taken yet, or a
 // version not found yet, stays marked. A removal the store took removes the locale here too; one it took in part
-// leaves the removed half's texts as changes to push. `versions` are the version strings of every App Store version the
-// pull read, the one it edits or not: a new version found among them is made, whichever version is pinned. A settled
-// version is told through PushCheckEvents::versionSettled. Saves nothing.
+// leaves the locale half removed, for a removal to finish. `versions` are the version strings of every App Store
+// version the pull read, the one it edits or not: a new version found among them is made, whichever version is
+// pinned. A settled version is told through PushCheckEvents::versionSettled. Saves nothing.
 void settle(ModelContext& context, AppRecord& app, const QDateTime& readFrom, const QStringList& versions = {});
 
 // Pulls the app from its store so that its marks settle: an App Store app through `sync`, a Google Play app through

@@ -47,13 +47,15 @@ LogText settledPush(Finding finding, const QString& store, const QString& codes)
     return {};
 }
 
-LogText settledCreation(Finding finding, const QString& store, const QString& codes)
+LogText settledCreation(Finding finding, const QString& store, const QString& codes, bool several)
 {
     switch (finding) {
     case Finding::took:
         return {LogWordsText::tr("%1 had made %2").arg(store, codes),
-                LogWordsText::tr("Its answer never came; the pull that checked found the locale there with the texts "
-                                 "that were sent.")};
+                several ? LogWordsText::tr("Their answer never came; the pull that checked found the locales there with "
+                                           "the texts that were sent.")
+                        : LogWordsText::tr("Its answer never came; the pull that checked found the locale there with "
+                                           "the texts that were sent.")};
     case Finding::tookPart:
         return {LogWordsText::tr("%1 had made only part of %2").arg(store, codes),
                 LogWordsText::tr("Its answer never came, and the pull that checked found some of the texts that were "
@@ -65,34 +67,49 @@ LogText settledCreation(Finding finding, const QString& store, const QString& co
                 ActivityKind::notTaken};
     case Finding::notYet:
         return {LogWordsText::tr("%1 had not made %2 yet").arg(store, codes),
-                LogWordsText::tr("Its answer never came, and the pull soon after it did not find the locale. %1")
-                    .arg(stillWaiting()),
+                several ? LogWordsText::tr("Their answer never came, and the pull soon after it did not find the "
+                                           "locales. %1")
+                              .arg(stillWaiting())
+                        : LogWordsText::tr("Its answer never came, and the pull soon after it did not find the locale. "
+                                           "%1")
+                              .arg(stillWaiting()),
                 ActivityKind::unconfirmed};
     }
     return {};
 }
 
-LogText settledRemoval(Finding finding, const QString& store, const QString& codes)
+LogText settledRemoval(Finding finding, const QString& store, const QString& codes, bool several)
 {
     switch (finding) {
     case Finding::took:
         return {LogWordsText::tr("%1 had removed %2").arg(store, codes),
-                LogWordsText::tr("Its answer never came; the pull that checked found the locale gone, so it is "
-                                 "removed here too.")};
+                several ? LogWordsText::tr("Their answer never came; the pull that checked found the locales gone, so "
+                                           "they are removed here too.")
+                        : LogWordsText::tr("Its answer never came; the pull that checked found the locale gone, so it "
+                                           "is removed here too.")};
     case Finding::tookPart:
         return {LogWordsText::tr("%1 had removed only part of %2").arg(store, codes),
-                LogWordsText::tr("Its answer never came, and the pull that checked found the name, subtitle and "
-                                 "privacy policy URL gone but the version texts still there; the removed texts stay "
-                                 "here as changes to push. Remove the locale again to finish.")};
+                several ? LogWordsText::tr("Their answer never came, and the pull that checked found their names, "
+                                           "subtitles and privacy policy URLs gone but their version texts still "
+                                           "there; no push sends them. Remove the locales again to finish.")
+                        : LogWordsText::tr("Its answer never came, and the pull that checked found the name, subtitle "
+                                           "and privacy policy URL gone but the version texts still there; no push "
+                                           "sends it. Remove the locale again to finish.")};
     case Finding::tookNone:
         return {LogWordsText::tr("%1 had not removed %2").arg(store, codes),
-                LogWordsText::tr("Its answer never came, and the pull that checked found the locale still there; it "
-                                 "stays as it was."),
+                several ? LogWordsText::tr("Their answer never came, and the pull that checked found the locales still "
+                                           "there; they stay as they were.")
+                        : LogWordsText::tr("Its answer never came, and the pull that checked found the locale still "
+                                           "there; it stays as it was."),
                 ActivityKind::notTaken};
     case Finding::notYet:
         return {LogWordsText::tr("%1 had not removed %2 yet").arg(store, codes),
-                LogWordsText::tr("Its answer never came, and the pull soon after it still found the locale there. %1")
-                    .arg(stillWaiting()),
+                several ? LogWordsText::tr("Their answer never came, and the pull soon after it still found the "
+                                           "locales there. %1")
+                              .arg(stillWaiting())
+                        : LogWordsText::tr("Its answer never came, and the pull soon after it still found the locale "
+                                           "there. %1")
+                              .arg(stillWaiting()),
                 ActivityKind::unconfirmed};
     }
     return {};
@@ -100,7 +117,7 @@ LogText settledRemoval(Finding finding, const QString& store, const QString& cod
 
 } // namespace
 
-LogText unanswered(Change change, const QString& what, const QString& store, const QString& nextStep)
+LogText unanswered(Change change, const QString& what, bool several, const QString& store, const QString& nextStep)
 {
     switch (change) {
     case Change::push:
@@ -110,34 +127,44 @@ LogText unanswered(Change change, const QString& what, const QString& store, con
                 ActivityKind::unconfirmed};
     case Change::creation:
         return {LogWordsText::tr("Creation of %1 not confirmed").arg(what),
-                LogWordsText::tr("%1's answer never came, so whether it made them is not known yet. %2")
-                    .arg(store, nextStep),
+                several ? LogWordsText::tr("%1's answer never came, so whether it made them is not known yet. %2")
+                              .arg(store, nextStep)
+                        : LogWordsText::tr("%1's answer never came, so whether it made it is not known yet. %2")
+                              .arg(store, nextStep),
                 ActivityKind::unconfirmed};
     case Change::removal:
         return {LogWordsText::tr("Removal of %1 not confirmed").arg(what),
-                LogWordsText::tr("%1's answer never came, so whether it removed them is not known yet. %2")
-                    .arg(store, nextStep),
+                several ? LogWordsText::tr("%1's answer never came, so whether it removed them is not known yet. %2")
+                              .arg(store, nextStep)
+                        : LogWordsText::tr("%1's answer never came, so whether it removed it is not known yet. %2")
+                              .arg(store, nextStep),
                 ActivityKind::unconfirmed};
     }
     return {};
 }
 
-LogText playPushUnanswered(const QString& codes)
+LogText playPushUnanswered(const QString& codes, bool several)
 {
     return {LogWordsText::tr("Push to Google Play not confirmed"),
-            LogWordsText::tr("%1: the answer to the commit never came, so whether Google Play published them is not "
-                             "known yet; Quorvix pulls the app to find out.")
-                .arg(codes),
-            ActivityKind::unconfirmed};
+            several ? LogWordsText::tr("%1: the answer to the commit never came, so whether Google Play published them "
+                                       "is not known yet; Quorvix pulls the app to find out.")
+                          .arg(codes)
+                    : LogWordsText::tr("%1: the answer to the commit never came, so whether Google Play published it "
+                                       "is not known yet; Quorvix pulls the app to find out.")
+                          .arg(codes),
+                ActivityKind::unconfirmed};
 }
 
-LogText playCreationUnanswered(const QString& codes, const QString& nextStep)
+LogText playCreationUnanswered(const QString& codes, bool several, const QString& nextStep)
 {
     return {LogWordsText::tr("Creation of %1 not confirmed").arg(codes),
-            LogWordsText::tr("Google Play's answer to the commit never came, so whether it published them is not known "
-                             "yet. %1")
-                .arg(nextStep),
-            ActivityKind::unconfirmed};
+            several ? LogWordsText::tr("Google Play's answer to the commit never came, so whether it published them is "
+                                       "not known yet. %1")
+                          .arg(nextStep)
+                    : LogWordsText::tr("Google Play's answer to the commit never came, so whether it published it is "
+                                       "not known yet. %1")
+                          .arg(nextStep),
+                ActivityKind::unconfirmed};
 }
 
 LogText versionUnanswered(const QString& version)
@@ -148,7 +175,7 @@ LogText versionUnanswered(const QString& version)
             ActivityKind::unconfirmed};
 }
 
-LogText cutOff(Change change, const QString& codes, const QString& store)
+LogText cutOff(Change change, const QString& codes, bool several, const QString& store)
 {
     switch (change) {
     case Change::push:
@@ -159,15 +186,21 @@ LogText cutOff(Change change, const QString& codes, const QString& store)
                 ActivityKind::unconfirmed};
     case Change::creation:
         return {LogWordsText::tr("Creation of %1 not confirmed").arg(codes),
-                LogWordsText::tr("Quorvix ended after sending it and before %1 answered, so whether it made them is "
-                                 "not known yet; Quorvix pulls the app to find out.")
-                    .arg(store),
+                several ? LogWordsText::tr("Quorvix ended after sending it and before %1 answered, so whether it made "
+                                           "them is not known yet; Quorvix pulls the app to find out.")
+                              .arg(store)
+                        : LogWordsText::tr("Quorvix ended after sending it and before %1 answered, so whether it made "
+                                           "it is not known yet; Quorvix pulls the app to find out.")
+                              .arg(store),
                 ActivityKind::unconfirmed};
     case Change::removal:
         return {LogWordsText::tr("Removal of %1 not confirmed").arg(codes),
-                LogWordsText::tr("Quorvix ended after sending it and before %1 answered, so whether it removed them "
-                                 "is not known yet; Quorvix pulls the app to find out.")
-                    .arg(store),
+                several ? LogWordsText::tr("Quorvix ended after sending it and before %1 answered, so whether it "
+                                           "removed them is not known yet; Quorvix pulls the app to find out.")
+                              .arg(store)
+                        : LogWordsText::tr("Quorvix ended after sending it and before %1 answered, so whether it "
+                                           "removed it is not known yet; Quorvix pulls the app to find out.")
+                              .arg(store),
                 ActivityKind::unconfirmed};
     }
     return {};
@@ -181,12 +214,12 @@ LogText versionCutOff(const QString& version)
             ActivityKind::unconfirmed};
 }
 
-LogText settled(Change change, Finding finding, const QString& store, const QString& codes)
+LogText settled(Change change, Finding finding, const QString& store, const QString& codes, bool several)
 {
     switch (change) {
     case Change::push: return settledPush(finding, store, codes);
-    case Change::creation: return settledCreation(finding, store, codes);
-    case Change::removal: return settledRemoval(finding, store, codes);
+    case Change::creation: return settledCreation(finding, store, codes, several);
+    case Change::removal: return settledRemoval(finding, store, codes, several);
     }
     return {};
 }
@@ -209,6 +242,22 @@ LogText versionSettled(Finding finding, const QString& version)
                 ActivityKind::unconfirmed};
     }
     return {};
+}
+
+LogText removalLeftHalfDone(const QString& code, const QString& appName, const QString& store,
+                            const std::optional<QString>& why)
+{
+    const QString summary = LogWordsText::tr("Removed only part of %1 from %2").arg(code, appName);
+    if (!why) {
+        return {summary, LogWordsText::tr("%1 deleted its name, subtitle and privacy policy URL, and the removal stopped "
+                                          "before the delete of its version texts went out, so they are still there "
+                                          "and no push sends the locale. Remove it again to finish.")
+                             .arg(store)};
+    }
+    return {summary, LogWordsText::tr("%1 deleted its name, subtitle and privacy policy URL, but its version texts are "
+                                      "still there and no push sends the locale. Remove it again to finish. The delete "
+                                      "of its version texts failed: %2")
+                         .arg(store, *why)};
 }
 
 } // namespace pushcheck

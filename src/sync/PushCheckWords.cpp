@@ -238,11 +238,14 @@ QString pushNotConfirmedLine(const QString& counted, const QString& codes)
         .arg(counted, codes);
 }
 
-QString playPushNotConfirmed(const QString& codes)
+QString playPushNotConfirmed(const QString& codes, bool several)
 {
-    return WordsText::tr("Google Play push not confirmed: the answer to the commit of %1 never came, so whether Google "
-                         "Play published them is not known yet.")
-        .arg(codes);
+    return several ? WordsText::tr("Google Play push not confirmed: the answer to the commit of %1 never came, so "
+                                   "whether Google Play published them is not known yet.")
+                         .arg(codes)
+                   : WordsText::tr("Google Play push not confirmed: the answer to the commit of %1 never came, so "
+                                   "whether Google Play published it is not known yet.")
+                         .arg(codes);
 }
 
 QString localeChangeNotKnown(const QString& code, const QString& nextStep)
@@ -273,6 +276,16 @@ QString playCreationNotKnown(const QString& nextStep)
         .arg(nextStep);
 }
 
+QString creationSettled(const QString& store, bool kept, bool leftToPush)
+{
+    if (!kept)
+        return WordsText::tr("The pull that checked found that %1 had not made it.").arg(store);
+    if (leftToPush)
+        return WordsText::tr("The pull that checked has settled it: the texts %1 does not hold are left to push.")
+            .arg(store);
+    return WordsText::tr("%1 had made it: the pull that checked found it there, and it is kept here.").arg(store);
+}
+
 QString versionUnconfirmed(const QString& version, const QString& nextStep)
 {
     return WordsText::tr("App Store Connect's answer to the creation of version %1 never came, so whether it made it "
@@ -292,6 +305,71 @@ QString versionNotMade(const QString& version)
     return WordsText::tr("App Store Connect's answer to the creation of version %1 never came, and the pull that "
                          "checked did not find the version: it was not made. Create it again if it is still wanted.")
         .arg(version);
+}
+
+QString removalUnfinishedTitle()
+{
+    return WordsText::tr("Removal not finished");
+}
+
+QString removalUnfinishedInLine()
+{
+    return WordsText::tr("removal not finished");
+}
+
+QString removedInPart(const QString& store, const QString& what, bool several)
+{
+    return several ? WordsText::tr("%1 removed only part of %2: their names, subtitles and privacy policy URLs are "
+                                   "gone, their version texts are still there. Remove the locales again to finish.")
+                         .arg(store, what)
+                   : WordsText::tr("%1 removed only part of %2: its name, subtitle and privacy policy URL are gone, its "
+                                   "version texts are still there. Remove the locale again to finish.")
+                         .arg(store, what);
+}
+
+QString removalUnfinishedSpoken(const QString& store, bool several)
+{
+    return several ? WordsText::tr("Removal not finished: %1 still holds part of locales that were removed").arg(store)
+                   : WordsText::tr("Removal not finished: %1 still holds part of a locale that was removed").arg(store);
+}
+
+QString notInThisPushRemovedInPart(const QString& store, const QString& codes, bool several)
+{
+    return several ? WordsText::tr("Not in this push: %1. %2 removed only part of them, and a push would make again "
+                                   "what was removed. Remove them again to finish.")
+                         .arg(codes, store)
+                   : WordsText::tr("Not in this push: %1. %2 removed only part of it, and a push would make again what "
+                                   "was removed. Remove it again to finish.")
+                         .arg(codes, store);
+}
+
+QString nothingToPushRemovedInPart(const QString& store, const QString& codes, bool several)
+{
+    return several ? WordsText::tr("Every change of this app is in %1, which %2 removed only in part, so there is "
+                                   "nothing to push: a push would make again what was removed. Remove them again to "
+                                   "finish.")
+                         .arg(codes, store)
+                   : WordsText::tr("Every change of this app is in %1, which %2 removed only in part, so there is "
+                                   "nothing to push: a push would make again what was removed. Remove it again to "
+                                   "finish.")
+                         .arg(codes, store);
+}
+
+QString nothingSentRemovedInPart(const QString& store, const QString& codes, bool several)
+{
+    return several ? WordsText::tr("Nothing was sent: %1 removed only part of %2, and a push would make again what was "
+                                   "removed. Remove them again to finish.")
+                         .arg(store, codes)
+                   : WordsText::tr("Nothing was sent: %1 removed only part of %2, and a push would make again what was "
+                                   "removed. Remove it again to finish.")
+                         .arg(store, codes);
+}
+
+QString finishesRemoval(const QString& name, const QString& code)
+{
+    return WordsText::tr("Finishes the removal of %1 (%2): App Store Connect has deleted its name, subtitle and privacy "
+                         "policy URL, and this deletes its version texts too — this cannot be undone.")
+        .arg(name, code);
 }
 
 QString pullsToFindOut()

@@ -67,8 +67,8 @@ QString notInThisPush(Awaited awaited, const QString& store, const QString& code
                       const QString& nextStep);
 // The line of a push's failure that names the locales whose answer never came: `counted` is "2 locales".
 QString pushNotConfirmedLine(const QString& counted, const QString& codes);
-// A Google Play push whose commit's answer never came.
-QString playPushNotConfirmed(const QString& codes);
+// A Google Play push whose commit's answer never came; `several` whether `codes` are more than one.
+QString playPushNotConfirmed(const QString& codes, bool several);
 
 // A locale's change the store never answered keeps another from being sent for it until a pull tells.
 QString localeChangeNotKnown(const QString& code, const QString& nextStep);
@@ -77,6 +77,9 @@ QString removalNotKnown(const QString& code, const QString& nextStep);
 // The creation sheets' word on a locale whose request's answer never came.
 QString creationNotKnown(const QString& nextStep);
 QString playCreationNotKnown(const QString& nextStep);
+// Their word on it once a pull has settled it: `store` had made it (`kept`: the locale is here) with every text sent
+// (none `leftToPush`) or some; or it had not made it at all.
+QString creationSettled(const QString& store, bool kept, bool leftToPush);
 
 // A new version's creation whose answer never came: while it waits for the pull that tells (`nextStep` says what is
 // done to find out); when no pull could tell (`why` ends with a full stop); and once the pull that checked did not
@@ -84,6 +87,27 @@ QString playCreationNotKnown(const QString& nextStep);
 QString versionUnconfirmed(const QString& version, const QString& nextStep);
 QString versionNotKnown(const QString& version, const QString& why);
 QString versionNotMade(const QString& version);
+
+// A locale whose removal App Store Connect took for one half only (Localization::partlyRemovedAt): its name,
+// subtitle and privacy policy URL are gone there, its version texts still listed. No push sends it (that would make
+// again what the person removed), and removing it again finishes the removal. `what` names the locales ("de-DE",
+// "2 locales"), `codes` their codes, `several` whether they are more than one.
+// "Removal not finished": as a title or a status of its own; the same inside a line.
+QString removalUnfinishedTitle();
+QString removalUnfinishedInLine();
+// "App Store Connect removed only part of de-DE: … Remove the locale again to finish."
+QString removedInPart(const QString& store, const QString& what, bool several);
+// The push bar's spoken name when nothing else is to push.
+QString removalUnfinishedSpoken(const QString& store, bool several);
+// The review's note on the locales it leaves out for it.
+QString notInThisPushRemovedInPart(const QString& store, const QString& codes, bool several);
+// A push asked for when every change of the app is in such locales.
+QString nothingToPushRemovedInPart(const QString& store, const QString& codes, bool several);
+// The push service's refusal of a push that names such a locale: nothing was sent.
+QString nothingSentRemovedInPart(const QString& store, const QString& codes, bool several);
+// The removal sheet's line under its title for such a locale: the removal finishes the one begun. `name` is the
+// locale's language name.
+QString finishesRemoval(const QString& name, const QString& code);
 
 // What ends every text about not confirmed changes (pushcheck::nextStep): the pull that finds out; the pull again once
 // the settle time has passed since the changes, after one soon after them found them not taken yet; the failure that

@@ -32,6 +32,12 @@ void noteRemoving(Localization& localization, StoreResource half, const QDateTim
     storeSending(localization, stored, Change::removal, at);
 }
 
+void markPartlyRemoved(Localization& localization, const QDateTime& at)
+{
+    if (!localization.isPartlyRemoved())
+        localization.setPartlyRemovedAt(at);
+}
+
 Finding judgeRemoval(const Localization& merged, const QDateTime& readFrom)
 {
     const auto present = [](const std::optional<QString>& id) { return id && !id->isEmpty(); };
@@ -48,11 +54,9 @@ bool settleRemoval(Localization& localization, Finding finding)
     // Gone from the store: gone here too, as the removal would have left it.
     if (finding == Finding::took)
         return true;
-    if (finding == Finding::tookPart && removedHalf(localization) == StoreResource::ascAppInfoLocalization) {
-        // What the store no longer holds of it is a change to push, not what was pulled.
-        for (const StoreField& f : listingfield::storeFields(StoreResource::ascAppInfoLocalization))
-            localization.setBaseline(f.field, QString());
-    }
+    // What the person removed is not pushed back: the locale waits for a removal that finishes it.
+    if (finding == Finding::tookPart && removedHalf(localization) == StoreResource::ascAppInfoLocalization)
+        markPartlyRemoved(localization, QDateTime::currentDateTimeUtc());
     return false;
 }
 

@@ -13,7 +13,7 @@ namespace pushcheck {
 // lists.
 Finding judgeRemoval(const Localization& merged, const QDateTime& readFrom);
 // Settles the locale's removal by its finding, other than notYet: true when the store had removed the whole locale,
-// which goes here too; a half it removed stays here as texts to push. Saves nothing.
+// which goes here too; one whose app-info half alone it removed is half removed. Saves nothing.
 bool settleRemoval(Localization& localization, Finding finding);
 
 } // namespace pushcheck

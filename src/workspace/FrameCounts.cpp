@@ -27,6 +27,16 @@ int awaitingCheck(const AppRecord& app)
     return count;
 }
 
+QStringList partlyRemoved(const AppRecord& app)
+{
+    QStringList codes;
+    for (const Localization* localization : app.localizations()) {
+        if (!localization->isDeleted() && !localization->awaitsPushCheck() && localization->isPartlyRemoved())
+            codes.append(localization->locale());
+    }
+    return codes;
+}
+
 int overviewActionable(const AppRecord& app, bool versionLocked, int dirtyCount)
 {
     int count = versionLocked ? 1 : 0;

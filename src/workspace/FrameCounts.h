@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 class AppRecord;
 
 // The two counts the workspace frame keeps for its header: the app's locales with unpushed changes, and how
@@ -11,6 +13,9 @@ namespace framecounts {
 int dirtyLocales(const AppRecord& app);
 // The app's locales whose last push went unanswered, until a pull settles them (sync/PushCheck.h).
 int awaitingCheck(const AppRecord& app);
+// The app's locales whose removal App Store Connect took in part and that wait for no check: a removal is to finish
+// them. Their codes, in the app's order.
+QStringList partlyRemoved(const AppRecord& app);
 
 // 0 to 4, one for each that holds: the version is locked; some locale has unpushed changes (`dirtyCount` > 0);
 // some locale lacks a text its store requires; and, for an App Store app with unpushed changes, some locale's

@@ -47,6 +47,21 @@ State unconfirmed(const Inputs& in)
     return s;
 }
 
+// Nothing to offer for pushing, and locales App Store Connect removed only in part: "Up to date" would hide them, and a
+// push would make again what the person removed. A removal finishes them.
+State partlyRemoved(const Inputs& in)
+{
+    const QString store = storefront::consoleName(in.store);
+    const bool several = in.partlyRemovedCount != 1;
+    State s;
+    s.kind = State::Kind::partlyRemoved;
+    s.symbol = QStringLiteral("trash");
+    s.text = pushcheck::removalUnfinishedTitle();
+    s.toolTip = pushcheck::removedInPart(store, locales(in.partlyRemovedCount), several);
+    s.accessibleName = pushcheck::removalUnfinishedSpoken(store, several);
+    return s;
+}
+
 State button(const Inputs& in)
 {
     const int n = in.dirtyCount;
@@ -113,6 +128,8 @@ State state(const Inputs& in)
         return succeeded(in.justPushed, storefront::consoleName(in.store));
     if (in.dirtyCount < 1 && (in.checkingCount >= 1 || !in.versionUnconfirmed.isEmpty()))
         return unconfirmed(in);
+    if (in.dirtyCount < 1 && in.partlyRemovedCount >= 1)
+        return partlyRemoved(in);
     if (in.dirtyCount < 1) {
         if (!in.hasLocalizations)
             return {};

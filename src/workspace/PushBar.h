@@ -20,6 +20,7 @@ struct Inputs {
     int dirtyCount = 0;              // locales with unpushed changes
     int checkingCount = 0;           // locales whose last push went unanswered, until a pull settles them
     pushcheck::Awaited checkingKinds = pushcheck::Awaited::push;  // what their changes are, told together
+    int partlyRemovedCount = 0;      // locales App Store Connect removed only part of, which no push sends
     int justPushed = 0;              // locales of the push that has just succeeded; 0 once its notice is over
     bool hasLocalizations = false;
     bool versionLocked = false;
@@ -39,6 +40,7 @@ struct State {
         failed,         // "Push failed", the message in the tooltip
         unconfirmed,    // "Push not confirmed" (or of a creation, a removal, changes): the store's answer never came,
                         // and a pull has not settled it yet
+        partlyRemoved,  // "Removal not finished": the store removed only part of a locale, which a removal finishes
         succeeded,      // the success chip
         upToDate,       // the "Up to date" chip
         pushNow,        // Google Play: pushes at once
@@ -57,8 +59,9 @@ struct State {
 };
 
 // The first rule that applies: a running push, a failed one, the success notice, nothing pending but locales whose
-// push, or a new version whose creation, is not confirmed, nothing pending, the button. A push that ended unconfirmed shows only while some locale
-// still waits for its check. The button that pushes is disabled while another push of the app runs.
+// push, or a new version whose creation, is not confirmed, nothing pending but locales half removed, nothing pending,
+// the button. A push that ended unconfirmed shows only while some locale still waits for its check. The button that
+// pushes is disabled while another push of the app runs.
 State state(const Inputs& in);
 
 

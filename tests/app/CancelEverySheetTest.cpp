@@ -420,9 +420,11 @@ const Stage kStages[] = {
          return sheet && waitUntil([&] { return t.asc.requests("POST").size() == 1; }) ? sheet : nullptr;
      },
      "App Store Connect already holds the name of fr-FR",
+     // The answer that came after Cancel is logged as any is.
      [](CancelEverySheetTest& t) {
          EXPECT_EQ(t.atlas()->localization(QStringLiteral("fr-FR")), nullptr);
          EXPECT_EQ(t.asc.requests("POST", QStringLiteral("^/v1/appStoreVersionLocalizations$")).size(), 0);
+         EXPECT_EQ(t.logged(ActivityType::localeCreate), QStringList{"Added only part of fr-FR to Atlas Trails"});
      }},
     // The first creation asked to be sent again later: Cancel during the wait sends it never, and nothing was made.
     {"addLocale_resendWaits", "cancelButton",
@@ -463,6 +465,7 @@ const Stage kStages[] = {
          const Localization* french = t.playApp()->localization(QStringLiteral("fr-FR"));
          ASSERT_TRUE(french);
          EXPECT_FALSE(french->isDirty());
+         EXPECT_EQ(t.logged(ActivityType::localeCreate), QStringList{"Added 1 Google Play locale"});
      }},
     {"addPlayLocale_commitResendWaits", "cancelButton",
      [](CancelEverySheetTest& t) -> QDialog* {
@@ -514,11 +517,14 @@ const Stage kStages[] = {
          return sheet && waitUntil([&] { return t.asc.requests("DELETE").size() == 1; }) ? sheet : nullptr;
      },
      "had already deleted the name, subtitle and privacy policy URL of de-DE",
+     // Half removed, as the answer that came after Cancel left it, and logged so.
      [](CancelEverySheetTest& t) {
          const Localization* german = t.atlas()->localization(QStringLiteral("de-DE"));
          ASSERT_TRUE(german);
          EXPECT_FALSE(german->ascInfoLocalizationId().has_value());
          EXPECT_TRUE(german->ascVersionLocalizationId().has_value());
+         EXPECT_TRUE(german->isPartlyRemoved());
+         EXPECT_EQ(t.logged(ActivityType::localeDelete), QStringList{"Removed only part of de-DE from Atlas Trails"});
      }},
     // The model's work: a listing drafted, keywords discovered, preview captions translated.
     {"generateListing_requestWaits", "cancelButton",

@@ -3,6 +3,8 @@
 //   "push <app id>"  opens the app in the main window and starts its push, as Retry Push does; says "pushing <app id>";
 //   "create <app id> <version>"  opens the app and asks for a new App Store version, as the create-version sheet does;
 //                    says "creating <app id>";
+//   "remove <app id> <locale>"  removes the App Store locale, as the removal sheet's delete button does; says
+//                    "removing <app id> <locale>";
 //   "watch"          from now on says what each window's message reads while the program waits for its work
 //                    (NoticeWatch below); says "watching"
 //   "end"            ends the program the way its first argument names, one of tests/app/WaysOfEnding.h
@@ -13,9 +15,13 @@
 #include "app/WindowBehaviour.h"
 #include "app/root/RootController.h"
 #include "app/root/views/RootView.h"
+#include "clients/asc/ASCClient.h"
+#include "locales/LocaleRemoval.h"
 #include "model/ModelContainer.h"
 #include "model/ModelContext.h"
 #include "model/records/AppRecord.h"
+#include "model/records/Localization.h"
+#include "platform/http/SharedNetwork.h"
 #include "ui/widgets/Banner.h"
 #include "workspace/views/WorkspaceFrameController.h"
 #include "workspace/views/WorkspaceFrameView.h"
@@ -31,6 +37,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -130,6 +137,17 @@ int main(int argc, char* argv[])
                     say("creating " + appId.toUtf8());
                     return true;
                 });
+            } else if (line.startsWith("remove ")) {
+                const QList<QByteArray> words = line.split(' ');
+                AppRecord* app = root.context().fetchFirst<AppRecord>(field("ascId") == QString::fromUtf8(words.value(1)));
+                Localization* locale = app ? app->localization(QString::fromUtf8(words.value(2))) : nullptr;
+                if (locale) {
+                    // Kept alive by its own run, as the sheet's is when the sheet goes.
+                    auto removal = std::make_shared<LocaleRemoval>(root.context(), *app, *locale,
+                                                                   ASCClient(http::sharedNetwork()));
+                    removal->run();
+                    say("removing " + words.value(1) + ' ' + words.value(2));
+                }
             } else if (line == "watch") {
                 new NoticeWatch(&quorvix);
                 say("watching");

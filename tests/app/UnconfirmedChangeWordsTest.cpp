@@ -1,11 +1,15 @@
 // Every place that tells of a locale whose change the store never answered names that change as what it was: a push,
 // the creation of the locale at the store, or its removal there; several locales of different kinds are called
 // changes. The push keeps the words it always had. A new App Store version whose creation the store never answered is
-// told in the same places, as a version, and beside locales as changes.
+// told in the same places, as a version, and beside locales as changes. A locale whose removal the store took for one
+// half only is told as a removal not finished in each of those places, and no push offers or plans it.
 #include "app/AppFixture.h"
+#include "app/palette/CommandPalette.h"
 #include "app/palette/PaletteCommands.h"
 #include "app/sidebar/AppRowFacts.h"
 #include "editor/LocaleHealth.h"
+#include "editor/LocaleSectionModel.h"
+#include "markets/LocaleRailSnapshot.h"
 #include "model/Query.h"
 #include "model/records/ListingField.h"
 #include "nav/AppNavigationModel.h"
@@ -13,6 +17,7 @@
 #include "overview/ActivityStyle.h"
 #include "overview/OverviewFigures.h"
 #include "overview/OverviewTiles.h"
+#include "platform/text/Text.h"
 #include "releases/ReleasesRules.h"
 #include "review/PrePushReview.h"
 #include "support/QStringPrinter.h"
@@ -36,6 +41,9 @@ namespace {
 
 using pushcheck::Change;
 
+// What became of a locale's last change.
+enum class Made { push, creation, removal, halfRemoval };
+
 class UnconfirmedChangeWordsTest : public testsupport::StoreTest {
 protected:
     // A locale ready to ship but for an edit of its title: description and release notes set, as pulled.
@@ -43,23 +51,29 @@ protected:
     {
         auto* loc = ctx().insert(std::make_unique<Localization>(
             code, QStringLiteral("Tides"), QString(), QString(), QStringLiteral("Every tide of every harbour."),
-            QString(), QStringLiteral("Faster charts."), std::nullopt, QStringLiteral("info-") + code,
-            QDateTime::currentDateTimeUtc()));
+            QString(), QStringLiteral("Faster charts."), QStringLiteral("version-") + code,
+            QStringLiteral("info-") + code, QDateTime::currentDateTimeUtc()));
         loc->setApp(app);
         loc->setTitle(QStringLiteral("Tides ") + code);
         return loc;
     }
 
-    // The locale's edit went out as `change`, and its answer never came.
-    static void leaveUnanswered(Localization& loc, Change change)
+    // The locale's edit went out as `made`, and its answer never came; or its removal took away its name half only.
+    static void leave(Localization& loc, Made made)
     {
         const QDateTime at = QDateTime::currentDateTimeUtc();
+        if (made == Made::halfRemoval) {
+            loc.setAscInfoLocalizationId(std::nullopt);
+            pushcheck::markPartlyRemoved(loc, at);
+            return;
+        }
         std::array<QString, kListingFieldCount> texts;
         texts[size_t(ListingField::title)] = loc.title();
-        if (change == Change::removal)
+        if (made == Made::removal)
             pushcheck::noteRemoving(loc, StoreResource::ascAppInfoLocalization, at);
         else
-            pushcheck::noteSending(loc, {ListingField::title}, texts, at, change);
+            pushcheck::noteSending(loc, {ListingField::title}, texts, at,
+                                   made == Made::creation ? Change::creation : Change::push);
         pushcheck::markUnconfirmed(loc);
     }
 };
@@ -69,12 +83,13 @@ TEST_F(UnconfirmedChangeWordsTest, EveryPlaceNamesTheChangeThatWaitsAsWhatItWas)
     const QString next = QStringLiteral("Quorvix pulls the app to find out.");
     struct Case {
         const char* name;
-        QList<Change> changes;  // of de-DE, then fr-FR
+        QList<Made> made;       // of de-DE, then fr-FR
         const char* looked;     // the locale the places of one locale are looked at in
+        pushbar::State::Kind bar;
         // The places that tell of the app's waiting locales together.
-        QString title;         // the push bar's word
-        QString inLine;        // the Overview tile's subtitle
-        QString neverAnswered;  // the tile's and the sidebar pill's help (the store unnamed), the push bar's (named)
+        QString title;          // the push bar's word
+        QString inLine;         // the Overview tile's subtitle
+        QString told;           // the tile's and the sidebar pill's help (the store unnamed), the push bar's (named)
         QString barName;
         QString nothingToPush;
         QString reviewNote;
@@ -82,13 +97,21 @@ TEST_F(UnconfirmedChangeWordsTest, EveryPlaceNamesTheChangeThatWaitsAsWhatItWas)
         QString helpText;
         QString releasesStatus;
         QString releasesSummary;
-        QString releasesToolTip;
-        // What ends those texts once a pull soon after found the store had not taken the changes yet.
+        QString localeToolTip;  // Releases' tile, and the locale card's symbol in Markets
+        QString cardName;       // what a reader hears of that symbol
+        QString railBadge;      // the Markets rail's row
+        QString paletteSubtitle;
+        // What ends those texts once a pull soon after found the store had not taken the changes yet; empty where
+        // no pull is waited for.
         QString laterStep;
     };
     const QString later = QStringLiteral("little later; Quorvix pulls the app again 5 minutes after the ");
+    const QString notFinished = QStringLiteral(
+        "%1 removed only part of 1 locale: its name, subtitle and privacy policy URL are gone, its version texts are "
+        "still there. Remove the locale again to finish.");
     const Case cases[] = {
-        {"a push", {Change::push}, "de-DE", "Push not confirmed", "push not confirmed",
+        {"a push", {Made::push}, "de-DE", pushbar::State::Kind::unconfirmed, "Push not confirmed",
+         "push not confirmed",
          "%1 never answered the last push of 1 locale, so whether it took it is not known yet. " + next,
          "Push not confirmed: whether App Store Connect took the last push is not known yet",
          "Every change of this app is in the last push of de-DE, which App Store Connect never answered, so there is "
@@ -96,10 +119,12 @@ TEST_F(UnconfirmedChangeWordsTest, EveryPlaceNamesTheChangeThatWaitsAsWhatItWas)
          "Not in this push: de-DE. App Store Connect never answered its last push, so whether it took it is not known "
          "yet. " + next,
          "Title: 11 of 30 characters — push not confirmed", "Push not confirmed", "push not confirmed",
-         "Push not confirmed — the store never answered it. " + next,
+         "Push not confirmed — the store never answered it. " + next, "Push not confirmed", "push not confirmed",
+         "de-DE  ·  last push not confirmed by the store",
          "The last pull still found the texts from before it, and the store may take it a " + later
              + "push to find out."},
-        {"a creation", {Change::creation}, "de-DE", "Creation not confirmed", "creation not confirmed",
+        {"a creation", {Made::creation}, "de-DE", pushbar::State::Kind::unconfirmed, "Creation not confirmed",
+         "creation not confirmed",
          "%1 never answered the creation of 1 locale, so whether it made it is not known yet. " + next,
          "Creation not confirmed: whether App Store Connect took the creation is not known yet",
          "Every change of this app is in the creation of de-DE, which App Store Connect never answered, so there is "
@@ -107,10 +132,12 @@ TEST_F(UnconfirmedChangeWordsTest, EveryPlaceNamesTheChangeThatWaitsAsWhatItWas)
          "Not in this push: de-DE. App Store Connect never answered its creation, so whether it made it is not known "
          "yet. " + next,
          "Title: 11 of 30 characters — creation not confirmed", "Creation not confirmed", "creation not confirmed",
-         "Creation not confirmed — the store never answered it. " + next,
+         "Creation not confirmed — the store never answered it. " + next, "Creation not confirmed",
+         "creation not confirmed", "de-DE  ·  creation not confirmed by the store",
          "The last pull did not find the creation taken yet, and the store may take it a " + later
              + "creation to find out."},
-        {"a removal", {Change::removal}, "de-DE", "Removal not confirmed", "removal not confirmed",
+        {"a removal", {Made::removal}, "de-DE", pushbar::State::Kind::unconfirmed, "Removal not confirmed",
+         "removal not confirmed",
          "%1 never answered the removal of 1 locale, so whether it removed it is not known yet. " + next,
          "Removal not confirmed: whether App Store Connect took the removal is not known yet",
          "Every change of this app is in the removal of de-DE, which App Store Connect never answered, so there is "
@@ -118,11 +145,12 @@ TEST_F(UnconfirmedChangeWordsTest, EveryPlaceNamesTheChangeThatWaitsAsWhatItWas)
          "Not in this push: de-DE. App Store Connect never answered its removal, so whether it removed it is not "
          "known yet. " + next,
          "Title: 11 of 30 characters — removal not confirmed", "Removal not confirmed", "removal not confirmed",
-         "Removal not confirmed — the store never answered it. " + next,
+         "Removal not confirmed — the store never answered it. " + next, "Removal not confirmed",
+         "removal not confirmed", "de-DE  ·  removal not confirmed by the store",
          "The last pull still found what the removal removes, and the store may take it a " + later
              + "removal to find out."},
-        {"a push and a creation", {Change::push, Change::creation}, "fr-FR", "Changes not confirmed",
-         "changes not confirmed",
+        {"a push and a creation", {Made::push, Made::creation}, "fr-FR", pushbar::State::Kind::unconfirmed,
+         "Changes not confirmed", "changes not confirmed",
          "%1 never answered the last changes of 2 locales, so whether it made them is not known yet. " + next,
          "Changes not confirmed: whether App Store Connect took the last changes is not known yet",
          "Every change of this app is in the last changes of de-DE, fr-FR, which App Store Connect never answered, "
@@ -130,9 +158,21 @@ TEST_F(UnconfirmedChangeWordsTest, EveryPlaceNamesTheChangeThatWaitsAsWhatItWas)
          "Not in this push: de-DE, fr-FR. App Store Connect never answered their last changes, so whether it made "
          "them is not known yet. " + next,
          "Title: 11 of 30 characters — creation not confirmed", "Creation not confirmed", "creation not confirmed",
-         "Creation not confirmed — the store never answered it. " + next,
+         "Creation not confirmed — the store never answered it. " + next, "Creation not confirmed",
+         "creation not confirmed", "fr-FR  ·  creation not confirmed by the store",
          "The last pull did not find every change taken yet, and the store may take them a " + later
              + "changes to find out."},
+        {"a removal the store took in part", {Made::halfRemoval}, "de-DE", pushbar::State::Kind::partlyRemoved,
+         "Removal not finished", "removal not finished", notFinished,
+         "Removal not finished: App Store Connect still holds part of a locale that was removed",
+         "Every change of this app is in de-DE, which App Store Connect removed only in part, so there is nothing to "
+         "push: a push would make again what was removed. Remove it again to finish.",
+         "Not in this push: de-DE. App Store Connect removed only part of it, and a push would make again what was "
+         "removed. Remove it again to finish.",
+         "Title: 11 of 30 characters — removal not finished", "Removal not finished", "removal not finished",
+         "App Store Connect removed only part of de-DE: its name, subtitle and privacy policy URL are gone, its "
+         "version texts are still there. Remove the locale again to finish.",
+         "Removal not finished", "removal not finished", "de-DE  ·  removal not finished", QString()},
     };
     int made = 0;
     for (const Case& c : cases) {
@@ -142,17 +182,13 @@ TEST_F(UnconfirmedChangeWordsTest, EveryPlaceNamesTheChangeThatWaitsAsWhatItWas)
         AppRecord* app = apptest::addApp(ctx(), QStringLiteral("Tides"), bundleId);
         addLocale(app, QStringLiteral("en-US"))->setTitle(QStringLiteral("Tides"));  // the primary, clean
         const QStringList codes{QStringLiteral("de-DE"), QStringLiteral("fr-FR")};
-        for (qsizetype i = 0; i < c.changes.size(); ++i)
-            leaveUnanswered(*addLocale(app, codes[i]), c.changes[i]);
+        for (qsizetype i = 0; i < c.made.size(); ++i)
+            leave(*addLocale(app, codes[i]), c.made[i]);
         ctx().save();
         reopen();
         app = ctx().fetchFirst<AppRecord>(field("bundleId") == bundleId);
         ASSERT_TRUE(app);
-        const Localization* looked = nullptr;
-        for (const Localization* loc : app->localizations()) {
-            if (loc->locale() == QLatin1String(c.looked))
-                looked = loc;
-        }
+        Localization* looked = app->localization(QString::fromLatin1(c.looked));
         ASSERT_TRUE(looked);
 
         // Overview's tile of unpushed locales.
@@ -161,44 +197,73 @@ TEST_F(UnconfirmedChangeWordsTest, EveryPlaceNamesTheChangeThatWaitsAsWhatItWas)
         const auto tile = std::find_if(tiles.cbegin(), tiles.cend(),
                                        [](const OverviewTile& t) { return t.id == QLatin1String("unpushed"); });
         ASSERT_NE(tile, tiles.cend());
+        EXPECT_EQ(tile->value, QStringLiteral("0"));
         EXPECT_EQ(tile->subtitle, c.inLine);
-        EXPECT_EQ(tile->toolTip, c.neverAnswered.arg(QStringLiteral("The store")));
+        EXPECT_EQ(tile->toolTip, c.told.arg(QStringLiteral("The store")));
 
-        // The sidebar's pill.
+        // The sidebar's pills: none of unpushed locales, and the one that tells of these.
         const approw::PendingCounts counts = approw::pendingCounts(*app);
-        EXPECT_EQ(approw::unconfirmedHelp(counts.unconfirmed, counts.unconfirmedKinds, counts.checkNextStep),
-                  c.neverAnswered.arg(QStringLiteral("The store")));
+        EXPECT_EQ(counts.unpushed, 0);
+        EXPECT_EQ(counts.unconfirmed > 0
+                      ? approw::unconfirmedHelp(counts.unconfirmed, counts.unconfirmedKinds, counts.checkNextStep)
+                      : approw::partlyRemovedHelp(counts.partlyRemoved),
+                  c.told.arg(QStringLiteral("The store")));
 
         // The workspace's push bar, and the banner of a push asked for with nothing else to push.
         AppNavigationModel nav;
         WorkspaceFrameController frame(ctx(), nav);
         frame.setApp(app);
         const pushbar::State bar = frame.pushBar();
-        EXPECT_EQ(bar.kind, pushbar::State::Kind::unconfirmed);
+        EXPECT_EQ(bar.kind, c.bar);
         EXPECT_EQ(bar.text, c.title);
-        EXPECT_EQ(bar.toolTip, c.neverAnswered.arg(QStringLiteral("App Store Connect")));
+        EXPECT_EQ(bar.toolTip, c.told.arg(QStringLiteral("App Store Connect")));
         EXPECT_EQ(bar.accessibleName, c.barName);
         frame.startPushFlow();
         const std::optional<frametext::Banner> banner = frame.pushBanner();
         ASSERT_TRUE(banner);
         EXPECT_EQ(banner->message, c.nothingToPush);
 
-        // The review of a push, which leaves those locales out.
-        EXPECT_EQ(PrePushReview(*app).unconfirmedNote(), c.reviewNote);
+        // The review of a push, which leaves those locales out and plans nothing for them.
+        const PrePushReview review(*app);
+        EXPECT_EQ(review.unconfirmedNote() + review.partlyRemovedNote(), c.reviewNote);
+        EXPECT_TRUE(review.plan().isEmpty());
 
-        // The field's help line, and Releases' tile of the locale.
+        // The field's help line, Releases' tile of the locale, and the locale in Markets: its rail row and its card.
         const QList<LocaleHealth::FieldSnapshot> fields = LocaleHealth(app->storefront(), *looked).fields();
         ASSERT_FALSE(fields.isEmpty());
         EXPECT_EQ(LocaleHealth::helpText(fields.first()), c.helpText);
         const releases::LocaleReadiness readiness = releases::readiness(app->storefront(), *looked);
         EXPECT_EQ(readiness.statusLabel, c.releasesStatus);
         EXPECT_EQ(readiness.summary, c.releasesSummary);
-        EXPECT_EQ(releases::unconfirmedToolTip(*looked), c.releasesToolTip);
+        EXPECT_EQ(readiness.unconfirmed ? releases::unconfirmedToolTip(*looked)
+                                        : releases::partlyRemovedToolTip(*looked),
+                  c.localeToolTip);
+        EXPECT_EQ(LocaleRailSnapshot::of(*looked, app->storefront(), app->primaryLocale()).badgeSummary, c.railBadge);
+        const LocaleSectionModel::Look card = LocaleSectionModel(*app, *looked).look();
+        EXPECT_EQ(card.pushCheckName, c.cardName);
+        EXPECT_EQ(card.pushToolTip, card.pushCheckToolTip);
+        EXPECT_FALSE(card.pushEnabled);
+        if (c.bar == pushbar::State::Kind::partlyRemoved) {
+            EXPECT_EQ(card.pushCheckToolTip, c.localeToolTip);
+        }
+
+        // The command palette's row of the locale.
+        QString subtitle;
+        for (const PaletteItem& item : CommandPalette::buildResults({app}, std::nullopt, looked->locale()).items) {
+            if (item.kind == PaletteItem::Kind::locale && text::withoutIsolates(item.subtitle).startsWith(c.looked))
+                subtitle = text::withoutIsolates(item.subtitle);
+        }
+        EXPECT_EQ(subtitle, c.paletteSubtitle);
 
         // A pull right after finds the store's texts and lists as they were before the changes went out.
         pushcheck::settle(ctx(), *app, QDateTime::currentDateTimeUtc());
-        ASSERT_EQ(framecounts::awaitingCheck(*app), c.changes.size());
-        EXPECT_EQ(pushcheck::nextStep(*app), c.laterStep);
+        if (c.laterStep.isEmpty()) {
+            EXPECT_EQ(framecounts::awaitingCheck(*app), 0);
+            EXPECT_EQ(framecounts::partlyRemoved(*app), QStringList{QString::fromLatin1(c.looked)});
+        } else {
+            ASSERT_EQ(framecounts::awaitingCheck(*app), c.made.size());
+            EXPECT_EQ(pushcheck::nextStep(*app), c.laterStep);
+        }
     }
 }
 
@@ -233,7 +298,7 @@ TEST_F(UnconfirmedChangeWordsTest, ANewVersionNotYetKnownIsToldWhereverTheAppsCh
         german->setTitle(QStringLiteral("Tides"));
         if (c.pushToo) {
             german->setTitle(QStringLiteral("Gezeiten"));
-            leaveUnanswered(*german, Change::push);
+            leave(*german, Made::push);
         }
         pushcheck::noteCreatingVersion(*app, QStringLiteral("9.1"), QDateTime::currentDateTimeUtc());
         ctx().save();

@@ -216,24 +216,30 @@ TEST_F(LocaleRemovalTest, ARetryAfterAFailedVersionDeleteSendsOnlyTheVersionDele
     run(r->run());
     ASSERT_TRUE(r->errorMessage());
     EXPECT_TRUE(r->errorMessage()->startsWith(
-        QStringLiteral("Only half removed: ASC deleted the name, subtitle and privacy policy URL of de-DE (they stay "
-                       "here as changes to push) but refused the delete of its version texts: HTTP 500: ")))
+        QStringLiteral("Only half removed: ASC deleted the name, subtitle and privacy policy URL of de-DE but refused "
+                       "the delete of its version texts, so no push sends it until it is removed whole: HTTP 500: ")))
         << r->errorMessage()->toStdString();
     EXPECT_FALSE(asc.resource(infoLocId));
-    // The deleted app-info localization is forgotten on disk too, so a restart cannot send it again, and its
-    // texts, no longer on the store, are the user's to push again.
+    // The deleted app-info localization is forgotten on disk too, so a restart cannot send it again, and the locale is
+    // half removed there, so that no push makes it again; the user's edit stays theirs.
     reopen();
     app = ctx().fetchFirst<AppRecord>({});
     german = locale(app, QStringLiteral("de-DE"));
     ASSERT_TRUE(german);
     EXPECT_FALSE(german->ascInfoLocalizationId());
     EXPECT_EQ(german->ascVersionLocalizationId(), versionLocId);
+    EXPECT_TRUE(german->isPartlyRemoved());
     EXPECT_EQ(german->title(), QStringLiteral("Wanderkarten"));
     EXPECT_EQ(german->subtitle(), QStringLiteral("Karten offline"));
-    EXPECT_TRUE(german->isTitleDirty());
+    EXPECT_FALSE(german->isTitleDirty());
     EXPECT_TRUE(german->isSubtitleDirty());
-    EXPECT_EQ(german->baseline(ListingField::title), QString());
-    EXPECT_EQ(german->baseline(ListingField::keywords), german->keywords());  // the version half is still there
+    EXPECT_FALSE(german->isUnpushed());
+    const QStringList logged = eventLines(QStringLiteral("localeDelete"));
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(logged[0].startsWith(QStringLiteral("Removed only part of de-DE from Trail Maps | App Store Connect "
+                                                    "deleted its name, subtitle and privacy policy URL, but its "
+                                                    "version texts are still there")))
+        << logged[0].toStdString();
 
     asc.clearRequests();
     const auto retry = removal();
@@ -241,7 +247,7 @@ TEST_F(LocaleRemovalTest, ARetryAfterAFailedVersionDeleteSendsOnlyTheVersionDele
     EXPECT_EQ(deletes(), QStringList{versionPath()});
     EXPECT_FALSE(retry->errorMessage());
     EXPECT_TRUE(german->isDeleted());
-    EXPECT_EQ(eventLines(QStringLiteral("localeDelete")).size(), 1);
+    EXPECT_EQ(eventLines(QStringLiteral("localeDelete")).size(), 2);
     EXPECT_EQ(completions, 1);
 }
 
@@ -357,7 +363,7 @@ TEST_F(LocaleRemovalTest, ADeleteWhoseAnswerNeverCameWaitsForThePullThatTells)
         Applied applied;     // what App Store Connect deleted all the same
         const char* settled;
         bool kept;           // the record is still here after the pull
-        bool titleToPush;    // the name it had is a change to push again
+        bool halfRemoved;    // and half removed: no push sends it, a removal finishes it
     };
     const LostAnswer cases[] = {
         {"the client gives up, nothing was deleted", "^/v1/appInfoLocalizations/.*", false, Applied::none,
@@ -426,8 +432,8 @@ TEST_F(LocaleRemovalTest, ADeleteWhoseAnswerNeverCameWaitsForThePullThatTells)
         EXPECT_EQ(!german->isDeleted(), c.kept);
         if (c.kept) {
             EXPECT_FALSE(german->awaitsPushCheck());
-            EXPECT_EQ(german->isTitleDirty(), c.titleToPush);
-            EXPECT_EQ(german->isKeywordsDirty(), false);
+            EXPECT_EQ(german->isPartlyRemoved(), c.halfRemoved);
+            EXPECT_FALSE(german->isUnpushed());
         }
         QStringList pulled;
         for (const ActivityEvent* e : ctx().fetch<ActivityEvent>({}, {ascending("timestamp")}))
@@ -437,6 +443,91 @@ TEST_F(LocaleRemovalTest, ADeleteWhoseAnswerNeverCameWaitsForThePullThatTells)
         EXPECT_EQ(storedRows(QStringLiteral("Localization")), c.kept ? 2 : 1);
         app = ctx().fetchFirst<AppRecord>({});
     }
+}
+
+// A delete is on disk before it goes out. When the store cannot take that note, the delete is not sent and the message
+// says why; a removal whose first delete went through before the second could not be noted is half done, logged so.
+TEST_F(LocaleRemovalTest, ADeleteThatCannotBeNotedFirstIsNotSent)
+{
+    struct Refused {
+        const char* note;  // the note the store refuses: the name half's, or the version half's
+        QStringList sent;
+        const char* message;
+        bool halfRemoved;
+    };
+    const Refused cases[] = {
+        {"appInfo", {}, "Nothing was sent: the removal of de-DE could not be noted here before it went out: ", false},
+        {"version", {QStringLiteral("appInfo")},
+         "Only half removed: ASC deleted the name, subtitle and privacy policy URL of de-DE, but the delete of its "
+         "version texts could not be noted here first, so it was not sent: ",
+         true},
+    };
+    for (const Refused& c : cases) {
+        SCOPED_TRACE(c.note);
+        germanAnew();
+        exec(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE UPDATE OF pushSentTexts ON Localization WHEN "
+                            "NEW.pushSentTexts LIKE '%\"%1\"%' BEGIN SELECT RAISE(ABORT, 'disk full'); END")
+                 .arg(QString::fromLatin1(c.note)));
+        const auto r = removal();
+        run(r->run());
+        exec(QStringLiteral("DROP TRIGGER refuse"));
+
+        QStringList sent;
+        for (const QString& path : deletes())
+            sent << (path == infoPath() ? QStringLiteral("appInfo") : QStringLiteral("version"));
+        EXPECT_EQ(sent, c.sent);
+        ASSERT_TRUE(r->errorMessage());
+        EXPECT_TRUE(r->errorMessage()->startsWith(QString::fromLatin1(c.message))) << r->errorMessage()->toStdString();
+        EXPECT_TRUE(r->errorMessage()->contains(QStringLiteral("disk full")));
+        EXPECT_FALSE(german->isDeleted());
+        EXPECT_FALSE(german->awaitsPushCheck());
+        EXPECT_EQ(german->pushSentAt(), std::nullopt);
+        EXPECT_EQ(german->isPartlyRemoved(), c.halfRemoved);
+        EXPECT_EQ(eventLines(QStringLiteral("localeDelete")).size(), c.halfRemoved ? 1 : 0);
+        EXPECT_EQ(completions, 0);
+        // Nothing left on disk to read as a delete cut off by the end of the program.
+        ctx().save();
+        reopen();
+        app = ctx().fetchFirst<AppRecord>({});
+        german = locale(app, QStringLiteral("de-DE"));
+        ASSERT_TRUE(german);
+        EXPECT_EQ(german->pushSentAt(), std::nullopt);
+        EXPECT_EQ(german->isPartlyRemoved(), c.halfRemoved);
+    }
+}
+
+// The run is stopped (its sheet cancelled, or the program quitting) while App Store Connect takes the first delete,
+// whose answer comes after the stop: that delete is recorded as any answer is (the locale half removed, an event that
+// says so), and the second is never sent.
+TEST_F(LocaleRemovalTest, AnAnswerThatComesAfterTheStopIsRecorded)
+{
+    asc.answerNth(1, "DELETE", QStringLiteral("/v1/appInfoLocalizations/.*"),
+                  fake::Reply::noContent().after(std::chrono::milliseconds(100)));
+    const auto stop = std::make_shared<WorkStop>();
+    QObject::connect(&asc.server(), &fake::FakeHttpServer::requestReceived, stop.get(),
+                     [stop](const fake::RecordedRequest&) { stop->stop(); });
+    const auto r = removal();
+    run(r->run(stop));
+
+    EXPECT_EQ(deletes(), QStringList{infoPath()});
+    EXPECT_FALSE(r->errorMessage());
+    EXPECT_TRUE(r->appInfoDeleted());
+    EXPECT_FALSE(german->isDeleted());
+    EXPECT_TRUE(german->isPartlyRemoved());
+    EXPECT_FALSE(german->isUnpushed());
+    EXPECT_EQ(completions, 0);
+    reopen();
+    app = ctx().fetchFirst<AppRecord>({});
+    german = locale(app, QStringLiteral("de-DE"));
+    ASSERT_TRUE(german);
+    EXPECT_TRUE(german->isPartlyRemoved());
+    EXPECT_FALSE(german->ascInfoLocalizationId());
+    const QStringList logged = eventLines(QStringLiteral("localeDelete"));
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(logged[0].startsWith(QStringLiteral("Removed only part of de-DE from Trail Maps | App Store Connect "
+                                                    "deleted its name, subtitle and privacy policy URL, and the "
+                                                    "removal stopped before the delete of its version texts went out")))
+        << logged[0].toStdString();
 }
 
 } // namespace

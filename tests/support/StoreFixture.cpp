@@ -46,9 +46,18 @@ void StoreTest::reopen()
     m_container = makeModelContainer();
 }
 
-QStringList backToFifthSchema()
+QStringList backToSixthSchema()
 {
     return {
+        // 7: a locale notes a removal App Store Connect took for one half of it.
+        QStringLiteral("ALTER TABLE Localization DROP COLUMN partlyRemovedAt"),
+        QStringLiteral("PRAGMA user_version = 6"),
+    };
+}
+
+QStringList backToFifthSchema()
+{
+    return backToSixthSchema() + QStringList{
         // 6: an app notes the new version whose creation it has under way, or whose answer never came.
         QStringLiteral("ALTER TABLE AppRecord DROP COLUMN unconfirmedVersionAt"),
         QStringLiteral("ALTER TABLE AppRecord DROP COLUMN versionSentAt"),

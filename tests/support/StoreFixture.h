@@ -39,6 +39,8 @@ QStringList backToFirstSchema();
 QStringList backToFourthSchema();
 // The same back to the fifth schema (user_version 5), which knew of no new version under way.
 QStringList backToFifthSchema();
+// The same back to the sixth schema (user_version 6), which knew of no removal taken in part.
+QStringList backToSixthSchema();
 
 // Every stored field of a record in schema order, as the store writes it.
 QList<FieldValue> storedValues(Record& record);

@@ -3,13 +3,16 @@
 // read the store.
 #include "model/records/Localization.h"
 #include "sync/PushCheck.h"
+#include "sync/PushCheckLogWords.h"
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QTimeZone>
 
 #include <array>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -141,6 +144,61 @@ TEST(NoteSendingTest, RecordsEachChangedTextWithTheOneItReplaces)
     pushcheck::clearSending(loc);
     EXPECT_EQ(loc.pushSentAt(), std::nullopt);
     EXPECT_EQ(pushcheck::sentTexts(loc), std::nullopt);
+}
+
+// Every sentence that tells of one locale or of several, shown or logged, of each kind of change: one locale is "it",
+// never "them" or "their".
+TEST(PushCheckWordsTest, OneLocaleIsItAndSeveralAreThem)
+{
+    using pushcheck::Awaited;
+    using pushcheck::Change;
+    const QString store = QStringLiteral("App Store Connect");
+    const QString next = pushcheck::pullsToFindOut();
+    const auto both = [](const pushcheck::LogText& words) { return words.summary + u'\n' + words.detail; };
+    struct Sentence {
+        const char* name;
+        std::function<QString(const QString& codes, bool several)> of;
+    };
+    const QList<Sentence> sentences{
+        {"neverAnswered",
+         [&](const QString& c, bool s) { return pushcheck::neverAnswered(Awaited::removal, store, c, s, next); }},
+        {"notInThisPush",
+         [&](const QString& c, bool s) { return pushcheck::notInThisPush(Awaited::creation, store, c, s, next); }},
+        {"playPushNotConfirmed", [&](const QString& c, bool s) { return pushcheck::playPushNotConfirmed(c, s); }},
+        {"removedInPart", [&](const QString& c, bool s) { return pushcheck::removedInPart(store, c, s); }},
+        {"removalUnfinishedSpoken", [&](const QString&, bool s) { return pushcheck::removalUnfinishedSpoken(store, s); }},
+        {"notInThisPushRemovedInPart",
+         [&](const QString& c, bool s) { return pushcheck::notInThisPushRemovedInPart(store, c, s); }},
+        {"nothingToPushRemovedInPart",
+         [&](const QString& c, bool s) { return pushcheck::nothingToPushRemovedInPart(store, c, s); }},
+        {"nothingSentRemovedInPart",
+         [&](const QString& c, bool s) { return pushcheck::nothingSentRemovedInPart(store, c, s); }},
+        {"playPushUnanswered", [&](const QString& c, bool s) { return both(pushcheck::playPushUnanswered(c, s)); }},
+        {"playCreationUnanswered",
+         [&](const QString& c, bool s) { return both(pushcheck::playCreationUnanswered(c, s, next)); }},
+    };
+    QList<Sentence> ofEachKind = sentences;
+    for (Change change : {Change::creation, Change::removal}) {
+        const char* kind = change == Change::creation ? "creation" : "removal";
+        ofEachKind.append({kind, [&, change](const QString& c, bool s) {
+                               return both(pushcheck::unanswered(change, c, s, store, next));
+                           }});
+        ofEachKind.append({kind, [&, change](const QString& c, bool s) {
+                               return both(pushcheck::cutOff(change, c, s, store));
+                           }});
+        for (pushcheck::Finding finding : {pushcheck::Finding::took, pushcheck::Finding::tookPart,
+                                           pushcheck::Finding::tookNone, pushcheck::Finding::notYet}) {
+            ofEachKind.append({kind, [&, change, finding](const QString& c, bool s) {
+                                   return both(pushcheck::settled(change, finding, store, c, s));
+                               }});
+        }
+    }
+    const QRegularExpression plural(QStringLiteral("\\b(them|their|locales)\\b"));
+    for (const Sentence& sentence : std::as_const(ofEachKind)) {
+        SCOPED_TRACE(sentence.name);
+        const QString one = sentence.of(QStringLiteral("de-DE"), false);
+        EXPECT_FALSE(one.contains(plural)) << one.toStdString();
+    }
 }
 
 } // namespace

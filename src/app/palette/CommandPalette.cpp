@@ -269,8 +269,10 @@ PaletteItem Builder::makeItem(const Candidate& row) const
     case Source::locale: {
         const auto* loc = static_cast<const Localization*>(row.record);
         item.subtitle = loc->awaitsPushCheck() ? uncheckedSubtitle(*loc)
-            : loc->isDirty()                   ? CommandPalette::tr("%1  ·  edits not yet pushed to store").arg(loc->locale())
-                                               : loc->locale();
+            : loc->isPartlyRemoved()
+                ? CommandPalette::tr("%1  ·  %2").arg(loc->locale(), pushcheck::removalUnfinishedInLine())
+            : loc->isDirty() ? CommandPalette::tr("%1  ·  edits not yet pushed to store").arg(loc->locale())
+                             : loc->locale();
         item.icon = QStringLiteral("globe");
         item.kind = PaletteItem::Kind::locale;
         item.action = [loc](AppNavigationModel& nav) {

@@ -32,11 +32,11 @@ RecordListModel::Options appListOptions()
     return options;
 }
 
-// What the counts read of a locale: its texts, their baselines, its code, its app and the mark of a push whose answer
-// never came.
+// What the counts read of a locale: its texts, their baselines, its code, its app, the mark of a push whose answer
+// never came and that of a removal taken in part.
 FieldSet countedLocaleFields()
 {
-    FieldSet fields = fieldsOf<Localization>({"locale", "app", "unconfirmedPushAt"});
+    FieldSet fields = fieldsOf<Localization>({"locale", "app", "unconfirmedPushAt", "partlyRemovedAt"});
     for (ListingField field : listingfield::allCases())
         fields |= listingfield::textAndBaseline(field);
     return fields;

@@ -23,6 +23,8 @@ PendingCounts pendingCounts(const AppRecord& app)
     for (const Localization* localization : app.localizations()) {
         if (localization->awaitsPushCheck())
             ++counts.unconfirmed;
+        else if (localization->isPartlyRemoved())
+            ++counts.partlyRemoved;
         else if (localization->isDirty())
             ++counts.unpushed;
     }
@@ -73,6 +75,11 @@ QString unconfirmedHelp(const PendingCounts& counts)
     return pushcheck::neverAnswered(counts.unconfirmedKinds, pushcheck::theStore(),
                                     text::countedNoun(counts.unconfirmed, RowText::tr("locale")), counts.unconfirmed,
                                     counts.checkNextStep, counts.unconfirmedVersion);
+}
+
+QString partlyRemovedHelp(int count)
+{
+    return pushcheck::removedInPart(pushcheck::theStore(), text::countedNoun(count, RowText::tr("locale")), count != 1);
 }
 
 QString initial(const QString& name)

@@ -20,11 +20,14 @@ struct PendingCounts {
     pushcheck::Awaited unconfirmedKinds = pushcheck::Awaited::push;  // what their changes are, told together
     // What tells of the app's new version not confirmed (pushcheck::versionAwaiting); empty without one.
     QString unconfirmedVersion = {};
+    // Locales whose removal App Store Connect took in part, not waiting for a check: neither unpushed nor pushed,
+    // but to be removed again.
+    int partlyRemoved = 0;
     bool operator==(const PendingCounts&) const = default;
 };
 
 // One walk over the app's locales; each locale counts for the tests independently, except that a locale waiting for
-// the check of its push is not counted as unpushed.
+// the check of its push, or one half removed, is not counted as unpushed.
 PendingCounts pendingCounts(const AppRecord& app);
 
 QString unpushedHelp(int count);
@@ -33,6 +36,7 @@ QString unconfirmedHelp(int count, pushcheck::Awaited kinds, const QString& next
 // The pill of changes not confirmed: its count (the locales, and the new version) and its help, which tells of both.
 int unconfirmedCount(const PendingCounts& counts);
 QString unconfirmedHelp(const PendingCounts& counts);
+QString partlyRemovedHelp(int count);
 
 // The first user-perceived character of the name, upper-cased; empty for an empty name.
 QString initial(const QString& name);

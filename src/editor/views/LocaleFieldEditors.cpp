@@ -237,7 +237,7 @@ void LocaleFieldEditors::refresh()
     }
     if (!m_urlDot)
         return;
-    m_urlDot->setVisible(!loc.awaitsPushCheck()
+    m_urlDot->setVisible(!loc.isHeldFromPush()
                          && (loc.isPrivacyPolicyUrlDirty() || loc.isMarketingUrlDirty() || loc.isSupportUrlDirty()));
     const bool anyURL = LocaleSectionModel::primaryHasAnyURL(m_model.app());
     m_copyFromPrimary->setVisible(!primary && anyURL);

@@ -450,12 +450,14 @@ void LocaleSection::render()
         h.fillMissing->setText(fill && look.aiActionBusy ? tr("Filling…") : tr("Fill missing"));
         showSymbol(h.fillMissing, fill && look.aiActionBusy ? QString() : QStringLiteral("square.and.pencil"));
         h.remove->setVisible(look.showsRemove);
-        h.remove->setToolTip(tr("Remove %1 (%2) from App Store Connect").arg(look.englishName, look.code));
+        h.remove->setToolTip(look.removeToolTip);
         accessibility::setName(*h.remove, tr("Remove %1").arg(look.englishName));
     }
 
-    h.marker->setVisible(look.isDirty && !look.awaitsPushCheck);
-    h.pushCheck->setVisible(look.awaitsPushCheck);
+    h.marker->setVisible(look.isDirty && !look.awaitsPushCheck && !look.removalUnfinished);
+    h.pushCheck->setVisible(look.awaitsPushCheck || look.removalUnfinished);
+    h.pushCheck->setSymbol(look.removalUnfinished ? QStringLiteral("trash") : QStringLiteral("arrow.clockwise.icloud"));
+    h.pushCheck->setRole(look.removalUnfinished ? ColorRole::Red : ColorRole::Secondary);
     h.pushCheck->setToolTip(plainToolTip(look.pushCheckToolTip));
     accessibility::setName(*h.pushCheck, look.pushCheckName);
     h.pushSpinner->setVisible(look.isPushRunning);

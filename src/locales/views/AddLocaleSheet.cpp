@@ -331,7 +331,10 @@ void LocaleSheet::render()
 
 void LocaleSheet::renderStatus()
 {
-    const Phase phase = m_driver->phase();
+    // A locale whose answer never came reads as a pull has settled it since, while the sheet is open.
+    const Phase phase = followChecks(m_profile, m_driver->phase(), m_app);
+    if (m_work->isStopped() && !m_work->isRunning())
+        m_work->restate(Text::stoppedCreation(m_profile, m_stoppedSent, phase));
     const QString text = Text::status(m_profile, m_state, phase);
     m_progressRow->setVisible(isBusy(phase));
     m_progressText->setText(isBusy(phase) ? text : QString());
@@ -442,7 +445,8 @@ void LocaleSheet::ended(const QStringList& created)
         return;
     }
     if (m_work->isStopped()) {
-        m_work->end(Text::stoppedCreation(m_profile, created, m_driver->phase()));
+        m_stoppedSent = created;
+        m_work->end(Text::stoppedCreation(m_profile, created, followChecks(m_profile, m_driver->phase(), m_app)));
         return;
     }
     m_work->end();

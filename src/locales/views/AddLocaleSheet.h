@@ -83,6 +83,7 @@ private:
     addlocale::State m_state;
     bool m_setUp = false;
     bool m_closed = false;
+    QStringList m_stoppedSent;  // what the run Cancel stopped had sent, for its notice to follow the checks
 
     QLabel* m_title = nullptr;
     QLabel* m_stepChip = nullptr;

@@ -9,6 +9,7 @@
 #include "platform/system/WorkStop.h"
 #include "platform/text/LocaleNames.h"
 #include "platform/text/Text.h"
+#include "sync/PushCheckWords.h"
 #include "ui/content/SheetWork.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
@@ -139,11 +140,10 @@ QWidget* LocaleRemovalSheet::buildHeader()
     const QString code = m_removal->code();
     auto* header = new QWidget(this);
     auto* title = styledLabel(tr("Remove locale"), TextStyle::Title2, ColorRole::Primary, header, QFont::Bold);
-    auto* detail = styledLabel(tr("Deletes %1 (%2) from App Store Connect — this cannot be undone.")
-                                   .arg(localenames::englishName(code), code),
-                               TextStyle::Caption, ColorRole::Secondary, header);
+    auto* detail = styledLabel(QString(), TextStyle::Caption, ColorRole::Secondary, header);
     detail->setObjectName(QStringLiteral("removalDetailLabel"));
     detail->setWordWrap(true);
+    m_detail = detail;
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(title);
@@ -331,6 +331,13 @@ QWidget* LocaleRemovalSheet::buildFooter()
 void LocaleRemovalSheet::renderPreview()
 {
     const Localization& loc = m_removal->localization();
+    // A locale App Store Connect holds only half of (this run's first delete taken, or an earlier run's): the removal
+    // finishes the one begun.
+    const QString code = m_removal->code();
+    const QString name = localenames::englishName(code);
+    m_detail->setText(!loc.isDeleted() && loc.isPartlyRemoved()
+                          ? pushcheck::finishesRemoval(name, code)
+                          : tr("Deletes %1 (%2) from App Store Connect — this cannot be undone.").arg(name, code));
     m_unpushedBadge->setVisible(m_removal->hasUnpushedChanges());
     m_title->setText(orDash(loc.title()));
     m_subtitle->setText(orDash(loc.subtitle()));
@@ -365,7 +372,8 @@ QString LocaleRemovalSheet::stoppedRemoval() const
         return tr("App Store Connect had already removed %1 when Cancel came; it is removed here too.").arg(code);
     if (m_removal->appInfoDeleted()) {
         return tr("App Store Connect had already deleted the name, subtitle and privacy policy URL of %1 when Cancel "
-                  "came; they stay here as changes to push. Its version texts were kept.")
+                  "came, and its version texts are still there: its removal is not finished, and no push sends it. "
+                  "Remove the locale again to finish.")
             .arg(code);
     }
     // Refused, or its answer lost: the failure says which.

@@ -59,6 +59,7 @@ private:
     std::shared_ptr<LocaleRemoval> m_removal;
     SheetWork* m_work = nullptr;
     bool m_showFullDescription = false;
+    QLabel* m_detail = nullptr;
     QWidget* m_unpushedBadge = nullptr;
     ElidedLabel* m_title = nullptr;
     ElidedLabel* m_subtitle = nullptr;

@@ -49,6 +49,7 @@ void Localization::visitFields(FieldVisitor& v)
     v.field("unconfirmedPushAt", m_unconfirmedPushAt);
     v.field("pushSentAt", m_pushSentAt);
     v.field("pushSentTexts", m_pushSentTexts);
+    v.field("partlyRemovedAt", m_partlyRemovedAt);
 }
 
 AppRecord* Localization::app() const

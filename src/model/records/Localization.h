@@ -88,6 +88,12 @@ public:
     void setPushSentAt(const std::optional<QDateTime>& v) { assign(m_pushSentAt, v); }
     const std::optional<QString>& pushSentTexts() const { return m_pushSentTexts; }
     void setPushSentTexts(const std::optional<QString>& v) { assign(m_pushSentTexts, v); }
+    // Since when its removal is only half done: App Store Connect deleted one half of the locale (its app-info
+    // localization) and still lists the other. Pushing it would make again what the person removed, so it is not
+    // offered for pushing until it is removed whole (sync/RemovalSettle.h). None otherwise.
+    const std::optional<QDateTime>& partlyRemovedAt() const { return m_partlyRemovedAt; }
+    void setPartlyRemovedAt(const std::optional<QDateTime>& v) { assign(m_partlyRemovedAt, v); }
+    bool isPartlyRemoved() const { return m_partlyRemovedAt.has_value(); }
 
     bool isTitleDirty() const { return isFieldDirty(ListingField::title); }
     bool isSubtitleDirty() const { return isFieldDirty(ListingField::subtitle); }
@@ -104,10 +110,13 @@ public:
 
     // Any of the twelve texts differs from its baseline, whatever store the app belongs to.
     bool isDirty() const;
-    // Dirty, and not waiting for a pull to learn what the store made of its last push: the edits that are offered
-    // for pushing and counted as unpushed. A locale that waits may differ from its baselines only because the
-    // store's answer never came.
-    bool isUnpushed() const { return !awaitsPushCheck() && isDirty(); }
+    // Dirty, not waiting for a pull to learn what the store made of its last push, and not half removed: the edits
+    // that are offered for pushing and counted as unpushed. A locale that waits may differ from its baselines only
+    // because the store's answer never came; one half removed is to be removed, not pushed.
+    bool isUnpushed() const { return !isHeldFromPush() && isDirty(); }
+    // Neither offered for pushing nor sent by any push: its last change waits for a check, or its removal is half
+    // done.
+    bool isHeldFromPush() const { return awaitsPushCheck() || isPartlyRemoved(); }
     // The app's primary locale has unpushed edits and this (other) locale has none.
     bool isOutOfSyncWithPrimary() const;
     // How many of the app's locales are out of sync with its primary, by the same rule, reading the primary
@@ -130,4 +139,5 @@ private:
     std::optional<QDateTime> m_unconfirmedPushAt;
     std::optional<QDateTime> m_pushSentAt;
     std::optional<QString> m_pushSentTexts;
+    std::optional<QDateTime> m_partlyRemovedAt;
 };

@@ -69,6 +69,8 @@ const Step kSteps[] = {
     {6, "AppRecord", "versionSentString", "ALTER TABLE AppRecord ADD COLUMN \"versionSentString\" TEXT"},
     {6, "AppRecord", "versionSentAt", "ALTER TABLE AppRecord ADD COLUMN \"versionSentAt\" INTEGER"},
     {6, "AppRecord", "unconfirmedVersionAt", "ALTER TABLE AppRecord ADD COLUMN \"unconfirmedVersionAt\" INTEGER"},
+    // A removal that App Store Connect took for one half of a locale; no locale of an earlier store is marked so.
+    {7, "Localization", "partlyRemovedAt", "ALTER TABLE Localization ADD COLUMN \"partlyRemovedAt\" INTEGER"},
 };
 
 bool addedAfter(int version, const QString& table, const QString& column)

@@ -8,7 +8,7 @@ namespace storeschema {
 
 inline constexpr int kApplicationId = 0x51525658;  // "QRVX"
 // Counts the schema's steps: a store written at an earlier one is brought up to this one when opened.
-inline constexpr int kUserVersion = 6;
+inline constexpr int kUserVersion = 7;
 inline constexpr const char* kSchemaVersion = "1.0.0";
 
 // Sets up a freshly opened connection (WAL journal, foreign keys) and either lays out an empty file or checks

@@ -305,11 +305,13 @@ QWidget* ReadinessCard::tile(Localization* localization)
     auto* plane = new SymbolLabel(QStringLiteral("paperplane"),
                                   r.unpushed ? ColorRole::Orange
                                       : r.unconfirmed ? ColorRole::Secondary
-                                                      : ColorRole::Green,
+                                      : r.partlyRemoved ? ColorRole::Red
+                                                        : ColorRole::Green,
                                   TextStyle::Caption2, frame);
     plane->setToolTip(r.unpushed ? tr("Unpushed changes — needs a push")
                           : r.unconfirmed ? releases::unconfirmedToolTip(*localization)
-                                          : tr("No unpushed changes"));
+                          : r.partlyRemoved ? releases::partlyRemovedToolTip(*localization)
+                                            : tr("No unpushed changes"));
     row->addWidget(plane);
     connect(tile, &QPushButton::clicked, this, [this, localization] {
         if (!localization->isDeleted())

@@ -174,14 +174,23 @@ void PrePushReviewSheet::render()
         m_bannerSlot->addWidget(horizontalDivider(this));
     }
 
-    if (const QString note = m_review.unconfirmedNote(); !note.isEmpty()) {
+    // The locales left out of the push, and why: a change not confirmed, a removal not finished.
+    const struct {
+        QString note;
+        const char* name;
+        const char* symbol;
+    } leftOut[] = {{m_review.unconfirmedNote(), "unconfirmedBanner", "arrow.clockwise.icloud"},
+                   {m_review.partlyRemovedNote(), "partlyRemovedBanner", "trash"}};
+    for (const auto& left : leftOut) {
+        if (left.note.isEmpty())
+            continue;
         auto* banner = new Banner({ColorRole::Secondary, 0.08, ColorRole::Secondary, 0, 0}, this);
-        banner->setObjectName(QStringLiteral("unconfirmedBanner"));
+        banner->setObjectName(QString::fromLatin1(left.name));
         banner->setPadding(QMargins(12, 12, 12, 12), 10);
         banner->setSymbolStyle(TextStyle::Body);
         banner->setTextStyle(TextStyle::Callout);
         banner->setTextRole(ColorRole::Primary);
-        banner->setMessage(QStringLiteral("arrow.clockwise.icloud"), note, ColorRole::Secondary);
+        banner->setMessage(QString::fromLatin1(left.symbol), left.note, ColorRole::Secondary);
         m_bannerSlot->addWidget(banner);
         m_bannerSlot->addWidget(horizontalDivider(this));
     }

@@ -182,6 +182,7 @@ QCoro::Task<> PushService::run(AppRecord* app, QList<Target> targets, bool named
     QList<Target> dirty;
     QStringList unchecked;
     QList<pushcheck::Change> uncheckedChanges;
+    QStringList halfRemoved;
     for (const Target& target : targets) {
         const Localization* loc = target.localization;
         if (!loc || loc->isDeleted())
@@ -201,12 +202,24 @@ QCoro::Task<> PushService::run(AppRecord* app, QList<Target> targets, bool named
             }
             continue;
         }
+        // App Store Connect removed half of it at the person's asking: a push would make that half again.
+        if (loc->isPartlyRemoved()) {
+            if (named)
+                halfRemoved.append(loc->locale());
+            continue;
+        }
         dirty.append(target);
     }
+    const Storefront store = app ? app->storefront() : Storefront::appStore;
     if (!unchecked.isEmpty()) {
-        const Storefront store = app ? app->storefront() : Storefront::appStore;
         const QString refused = pushcheck::nothingSentUntilKnown(
             pushcheck::awaitedOf(uncheckedChanges), storefront::consoleName(store), text::joinCodes(unchecked));
+        setPhase(appId, PushPhase::Error{refused, false});
+        co_return;
+    }
+    if (!halfRemoved.isEmpty()) {
+        const QString refused = pushcheck::nothingSentRemovedInPart(
+            storefront::consoleName(store), text::joinCodes(halfRemoved), halfRemoved.size() > 1);
         setPhase(appId, PushPhase::Error{refused, false});
         co_return;
     }
@@ -484,9 +497,11 @@ QCoro::Task<> PushService::pushPlay(AppRecord* app, QList<Target> dirty)
                 pushcheck::clearSending(*target.localization);
         }
         if (lost) {
-            const pushcheck::LogText words = pushcheck::playPushUnanswered(text::joinCodes(locales));
+            const bool several = locales.size() > 1;
+            const pushcheck::LogText words = pushcheck::playPushUnanswered(text::joinCodes(locales), several);
             recordEvent(*app, words.summary, words.detail, ActivitySeverity::warning, words.kind);
-            setPhase(appId, PushPhase::Error{pushcheck::playPushNotConfirmed(text::joinCodes(locales)), false, true});
+            setPhase(appId,
+                     PushPhase::Error{pushcheck::playPushNotConfirmed(text::joinCodes(locales), several), false, true});
         } else if (http::isCancellation(error)) {
             // Ended by a quit, as a stop would end it: the edit was deleted and every locale stays to be pushed.
             setPhase(appId, PushPhase::Done{0});
@@ -553,7 +568,7 @@ void PushService::recordASCFailures(const AppRecord& app, const QList<LocaleFail
     for (const LocaleFailure& failure : failures)
         recordEvent(app, pushreport::pushFailedFor(failure.locale), failure.message, ActivitySeverity::error);
     for (const QString& locale : unconfirmed) {
-        const pushcheck::LogText words = pushcheck::unanswered(pushcheck::Change::push, locale,
+        const pushcheck::LogText words = pushcheck::unanswered(pushcheck::Change::push, locale, false,
                                                                storefront::consoleName(app.storefront()),
                                                                pushcheck::nextStep(app));
         recordEvent(app, words.summary, words.detail, ActivitySeverity::warning, words.kind);

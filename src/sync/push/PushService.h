@@ -47,7 +47,9 @@ struct LocaleFailure;
 //   with their texts and baselines as they were, the phase and a warning event say so, and nothing of the run counts
 //   them as pushed or failed. One that certainly never left (refused before sending) is unpushed as before. A locale that waits is never
 //   sent again before a pull has settled it: a whole-app push passes it over, and a push asked for it by name (one
-//   locale, or a reviewed plan) is refused with a message that says why.
+//   locale, or a reviewed plan) is refused with a message that says why. So is a locale whose removal App Store
+//   Connect took in part (Localization::partlyRemovedAt), which no push sends at all: it would make again the half
+//   the person removed.
 // Tells when a push of an app starts or ends, by any push service, by the app's ascId: a control that offers to push
 // the app follows it, since a push asked for meanwhile would be refused or wait. Main thread only.
 class PushRuns : public QObject {

@@ -75,6 +75,14 @@ void SheetWork::end(const QString& done)
     render();
 }
 
+void SheetWork::restate(const QString& done)
+{
+    if (m_state != State::said || done.isEmpty() || done == m_said)
+        return;
+    m_said = done;
+    render();
+}
+
 bool SheetWork::mayClose()
 {
     if (m_letGo || m_state == State::said)

@@ -46,6 +46,9 @@ public:
     // The run begun last has ended. For a run that was stopped after sending a change, `done` says what of it cannot
     // be taken back (empty: nothing was done after all, and the sheet closes); otherwise it is not used.
     void end(const QString& done = {});
+    // Once a stopped run has said what was done, says it anew as it has since become known (a pull found what the
+    // store made of a change whose answer never came); nothing before, or for an empty text.
+    void restate(const QString& done);
 
     bool isRunning() const { return m_stop != nullptr; }
     // Cancel came while the run had sent a change: the sheet stays, and takes no other input, until it is closed.

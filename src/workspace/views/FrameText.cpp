@@ -151,6 +151,14 @@ Banner nothingToPushUntilChecked(const QString& message)
     return banner;
 }
 
+Banner nothingToPushRemovedInPart(const QString& message)
+{
+    Banner banner = pushUnconfirmed(message);
+    banner.symbol = QStringLiteral("trash");
+    banner.title = Text::tr("Nothing to push");
+    return banner;
+}
+
 Banner pushUnderWay(Storefront store)
 {
     Banner banner;

@@ -59,6 +59,9 @@ Banner pushUnconfirmed(const QString& message);
 // A push asked for (by its shortcut or the menu) when every change of the app is in a change not confirmed (a push,
 // a creation, a removal): the message says so (pushcheck::nothingToPushUntilKnown).
 Banner nothingToPushUntilChecked(const QString& message);
+// The same when every change of the app is in locales App Store Connect removed only part of
+// (pushcheck::nothingToPushRemovedInPart).
+Banner nothingToPushRemovedInPart(const QString& message);
 // A push asked for (by its shortcut or the menu) while one of the app runs, which it would only wait for.
 Banner pushUnderWay(Storefront store);
 

@@ -39,6 +39,7 @@ PushBarView::PushBarView(WorkspaceFrameController& frame, QWidget* parent)
     , m_succeeded(chip::box({ColorRole::Green, 0.16, 0.45, 1, -1, {8, 4, 8, 4}, 4}, this))
     , m_upToDate(chip::box({ColorRole::Green, 0.12, 0.35, 1, -1, {8, 4, 8, 4}, 4}, this))
     , m_unconfirmed(chip::box({ColorRole::Secondary, 0.12, 0.35, 1, -1, {8, 4, 8, 4}, 4}, this))
+    , m_partlyRemoved(chip::box({ColorRole::Red, 0.10, 0.35, 1, -1, {8, 4, 8, 4}, 4}, this))
     , m_button(new QPushButton(this))
     , m_versionButton(new QPushButton(this))
 {
@@ -59,6 +60,9 @@ PushBarView::PushBarView(WorkspaceFrameController& frame, QWidget* parent)
     chip::addSymbol(m_unconfirmed, QStringLiteral("arrow.clockwise.icloud"), ColorRole::Secondary, TextStyle::Caption);
     m_unconfirmedText
         = chip::addText(m_unconfirmed, QString(), ColorRole::Secondary, TextStyle::Caption, QFont::DemiBold);
+    m_partlyRemoved->setObjectName(QStringLiteral("removalUnfinishedChip"));
+    chip::addSymbol(m_partlyRemoved, QStringLiteral("trash"), ColorRole::Red, TextStyle::Caption);
+    m_partlyRemovedText = chip::addText(m_partlyRemoved, QString(), ColorRole::Red, TextStyle::Caption, QFont::DemiBold);
     m_button->setObjectName(QStringLiteral("pushButton"));
     m_versionButton->setObjectName(QStringLiteral("createVersionToPushButton"));
     tintOrange(m_versionButton);
@@ -67,7 +71,7 @@ PushBarView::PushBarView(WorkspaceFrameController& frame, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     for (QWidget* control : {m_progress, static_cast<QWidget*>(m_failed), static_cast<QWidget*>(m_succeeded),
                           static_cast<QWidget*>(m_upToDate), static_cast<QWidget*>(m_unconfirmed),
-                          static_cast<QWidget*>(m_button),
+                          static_cast<QWidget*>(m_partlyRemoved), static_cast<QWidget*>(m_button),
                           static_cast<QWidget*>(m_versionButton)})
         layout->addWidget(control);
 
@@ -94,6 +98,7 @@ void PushBarView::render()
     m_succeeded->setVisible(state.kind == Kind::succeeded);
     m_upToDate->setVisible(state.kind == Kind::upToDate);
     m_unconfirmed->setVisible(state.kind == Kind::unconfirmed);
+    m_partlyRemoved->setVisible(state.kind == Kind::partlyRemoved);
     m_button->setVisible(isButton);
     m_versionButton->setVisible(state.kind == Kind::createVersion);
     setVisible(state.kind != Kind::none);
@@ -110,8 +115,10 @@ void PushBarView::render()
         m_upToDateText->setText(state.text);
     if (state.kind == Kind::unconfirmed)
         m_unconfirmedText->setText(state.text);
+    if (state.kind == Kind::partlyRemoved)
+        m_partlyRemovedText->setText(state.text);
     for (QWidget* chipped : {static_cast<QWidget*>(m_succeeded), static_cast<QWidget*>(m_upToDate),
-                             static_cast<QWidget*>(m_unconfirmed)}) {
+                             static_cast<QWidget*>(m_unconfirmed), static_cast<QWidget*>(m_partlyRemoved)}) {
         if (chipped->isVisibleTo(this)) {
             chipped->setToolTip(state.toolTip);
             chipped->setAccessibleName(state.accessibleName);

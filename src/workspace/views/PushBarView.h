@@ -40,6 +40,8 @@ private:
     QLabel* m_upToDateText;
     ShapeBox* m_unconfirmed;
     QLabel* m_unconfirmedText;
+    ShapeBox* m_partlyRemoved;
+    QLabel* m_partlyRemovedText = nullptr;
     QPushButton* m_button;         // pushes, or opens the review
     QPushButton* m_versionButton;  // the version is locked: asks for a new one
 };

@@ -25,12 +25,12 @@
 
 namespace {
 
-// The locale fields the counts read: every text, its baseline, the link to the app, and the mark of a push whose
-// answer never came.
+// The locale fields the counts read: every text, its baseline, the link to the app, the mark of a push whose answer
+// never came and that of a removal taken in part.
 FieldSet listingFields()
 {
     static const FieldSet fields = [] {
-        FieldSet made = fieldsOf<Localization>({"app", "unconfirmedPushAt"});
+        FieldSet made = fieldsOf<Localization>({"app", "unconfirmedPushAt", "partlyRemovedAt"});
         for (ListingField field : listingfield::allCases())
             made |= listingfield::textAndBaseline(field);
         return made;
@@ -254,9 +254,9 @@ void WorkspaceFrameController::startPushFlow()
     }
     // The count kept for the header may not have seen the last edit yet.
     if (recountDirtyLocales() <= 0) {
-        // Every change is in a push the store never answered: the shortcut says so where a push's outcome shows,
-        // rather than doing nothing.
-        if (m_checkingCount > 0 && !m_nothingToPush.contains(m_app->ascId())) {
+        // Every change is in a push the store never answered, or in a locale half removed: the shortcut says so where
+        // a push's outcome shows, rather than doing nothing.
+        if ((m_checkingCount > 0 || m_partlyRemovedCount > 0) && !m_nothingToPush.contains(m_app->ascId())) {
             m_nothingToPush.insert(m_app->ascId());
             emit pushChanged();
         }
@@ -453,11 +453,13 @@ int WorkspaceFrameController::recountDirtyLocales()
 {
     const int dirty = m_app ? framecounts::dirtyLocales(*m_app) : 0;
     const int checking = m_app ? framecounts::awaitingCheck(*m_app) : 0;
-    const bool changed = dirty != m_dirtyCount || checking != m_checkingCount;
+    const int partlyRemoved = m_app ? int(framecounts::partlyRemoved(*m_app).size()) : 0;
+    const bool changed = dirty != m_dirtyCount || checking != m_checkingCount || partlyRemoved != m_partlyRemovedCount;
     m_dirtyCount = dirty;
     m_checkingCount = checking;
-    // Settled, or something to push now: the word that there was nothing is over.
-    if (m_app && (checking == 0 || dirty > 0))
+    m_partlyRemovedCount = partlyRemoved;
+    // Settled or removed, or something to push now: the word that there was nothing is over.
+    if (m_app && ((checking == 0 && partlyRemoved == 0) || dirty > 0))
         m_nothingToPush.remove(m_app->ascId());
     if (!recountOverview() && changed)
         emit countsChanged();
@@ -501,6 +503,7 @@ pushbar::State WorkspaceFrameController::pushBar() const
     in.dirtyCount = m_dirtyCount;
     in.checkingCount = m_checkingCount;
     in.checkingKinds = m_app && m_checkingCount > 0 ? pushcheck::awaited(*m_app) : pushcheck::Awaited::push;
+    in.partlyRemovedCount = m_partlyRemovedCount;
     in.justPushed = m_pushFlow->justPushed();
     in.hasLocalizations = hasLocalizations();
     in.versionLocked = isVersionLocked();
@@ -537,8 +540,14 @@ std::optional<frametext::Banner> WorkspaceFrameController::pushBanner() const
     if (m_app && m_pushUnderWay.contains(m_app->ascId()) && isPushRunning(m_app))
         return frametext::pushUnderWay(m_app->storefront());
     if (m_app && m_nothingToPush.contains(m_app->ascId())) {
+        const QString store = storefront::consoleName(m_app->storefront());
+        if (m_checkingCount <= 0) {
+            const QStringList halfRemoved = framecounts::partlyRemoved(*m_app);
+            return frametext::nothingToPushRemovedInPart(
+                pushcheck::nothingToPushRemovedInPart(store, text::joinCodes(halfRemoved), halfRemoved.size() > 1));
+        }
         return frametext::nothingToPushUntilChecked(
-            pushcheck::nothingToPushUntilKnown(pushcheck::awaited(*m_app), storefront::consoleName(m_app->storefront()),
+            pushcheck::nothingToPushUntilKnown(pushcheck::awaited(*m_app), store,
                                                text::joinCodes(pushcheck::awaitingLocales(*m_app)),
                                                pushcheck::nextStep(*m_app)));
     }

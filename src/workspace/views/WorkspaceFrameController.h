@@ -130,6 +130,8 @@ public:
     int cachedDirtyCount() const { return m_dirtyCount; }
     // The app's locales whose last push went unanswered and that no pull has settled yet.
     int cachedCheckingCount() const { return m_checkingCount; }
+    // The app's locales App Store Connect removed only part of, which no push sends.
+    int cachedPartlyRemovedCount() const { return m_partlyRemovedCount; }
     int cachedOverviewActionable() const { return m_overviewActionable; }
     int pushJustSucceededCount() const;
     bool hasLocalizations() const;
@@ -191,13 +193,15 @@ private:
     QSet<FrameSheet> m_shownSheets;
     QSet<FrameSheet> m_availableSheets;
     QSet<const AppRecord*> m_pulls;
-    // Apps (by ascId) for which a push was asked while every change was in a push not confirmed.
+    // Apps (by ascId) for which a push was asked while every change was in a push not confirmed or in a locale half
+    // removed.
     QSet<QString> m_nothingToPush;
     // Apps (by ascId) for which a push was asked while one of theirs ran.
     QSet<QString> m_pushUnderWay;
 
     int m_dirtyCount = 0;
     int m_checkingCount = 0;
+    int m_partlyRemovedCount = 0;
     int m_overviewActionable = 0;
     bool m_bundleIdCopied = false;
     QTimer m_bundleIdCopiedTimer;

@@ -13,6 +13,9 @@
 #include "support/TabOrderProblems.h"
 #include "support/Wait.h"
 #include "support/WindowWalk.h"
+#include "sync/PushCheck.h"
+#include "sync/pull/PlaySyncService.h"
+#include "sync/pull/SyncService.h"
 #include "ui/widgets/Banner.h"
 #include "ui/widgets/CharacterCounter.h"
 #include "ui/widgets/ErrorLine.h"
@@ -27,6 +30,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QNetworkReply>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -174,6 +178,38 @@ protected:
         return nullptr;
     }
     QString statusMessage() const { return child<ErrorLine>("statusMessage")->text(); }
+    // The sheet of a new app of the store, de-DE created without translation, and the answer to its request (App Store
+    // Connect's first, Google Play's commit) lost as the connection drops; Cancel pressed while that request is out
+    // when `cancel`. The app, or none when the sheet could not get there.
+    AppRecord* createWithLostAnswer(bool play, bool cancel)
+    {
+        AppRecord* app = play ? addPlayApp() : addAppStoreApp();
+        closed = false;
+        if (play)
+            open<AddPlayLocaleSheet>(app);
+        else
+            open<AddLocaleSheet>(app);
+        if (!testsupport::click(child<QAbstractButton>("autoTranslateSwitch")))
+            return nullptr;
+        pick({"de-DE"});
+        fake::FakeHttpServer& store = play ? google.server() : asc.server();
+        QObject::connect(&store, &fake::FakeHttpServer::requestReceived, sheet,
+                         [this, play, cancel](const fake::RecordedRequest& request) {
+                             if (cancel && request.method == "POST"
+                                 && (!play || request.path.endsWith(QLatin1String(":commit"))))
+                                 child<QPushButton>("cancelButton")->click();
+                         });
+        if (play) {
+            click("primaryButton");
+            if (!waitUntil([&] { return reviewing() && child<QPushButton>("primaryButton")->isEnabled(); }))
+                return nullptr;
+            google.answerNth(3, fake::Reply::dropped());  // the commit
+        } else {
+            asc.answerNth(1, "POST", QStringLiteral("^/v1/appInfoLocalizations$"), fake::Reply::dropped());
+        }
+        click("primaryButton");
+        return app;
+    }
     bool reviewing() const { return sheet && sheet->state().step == Step::reviewing; }
 
     FakeAppStoreConnect asc;
@@ -369,8 +405,8 @@ TEST_F(AddLocaleSheetTest, WithoutAutoTranslateTheLocalesAreCreatedAtOnce)
 }
 
 // Cancel once a locale's first request has gone out: nothing more is sent, and since App Store Connect keeps what it
-// had taken, the sheet waits for its answer and says so rather than closing as if nothing had happened; a second
-// Cancel closes it.
+// had taken, the sheet waits for its answer and says so rather than closing as if nothing had happened, and the log
+// tells it; a second Cancel closes it.
 TEST_F(AddLocaleSheetTest, CancelDuringACreationSendsNothingMoreAndSaysWhatTheStoreHas)
 {
     AppRecord* app = addAppStoreApp();
@@ -392,7 +428,12 @@ TEST_F(AddLocaleSheetTest, CancelDuringACreationSendsNothingMoreAndSaysWhatTheSt
     EXPECT_EQ(asc.requests("POST").size(), 1);  // neither ja's version texts nor ko
     EXPECT_EQ(app->localization(QStringLiteral("ja")), nullptr);
     EXPECT_EQ(app->localization(QStringLiteral("ko")), nullptr);
-    EXPECT_EQ(eventLines(QStringLiteral("localeCreate")).size(), 0);
+    // What App Store Connect made of ja after Cancel is logged, as any answer is.
+    const QStringList logged = eventLines(QStringLiteral("localeCreate"));
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(logged[0].startsWith(QStringLiteral("Added only part of ja to Atlas | App Store Connect already holds "
+                                                    "the name of ja")))
+        << logged[0].toStdString();
     click("cancelButton");
     EXPECT_TRUE(closed);
 }
@@ -465,31 +506,10 @@ TEST_F(AddLocaleSheetTest, AnAnswerLostAfterCancelIsToldOnce)
 {
     for (const bool play : {false, true}) {
         SCOPED_TRACE(play ? "Google Play" : "App Store");
-        AppRecord* app = play ? addPlayApp() : addAppStoreApp();
-        closed = false;
-        if (play)
-            open<AddPlayLocaleSheet>(app);
-        else
-            open<AddLocaleSheet>(app);
-        ASSERT_TRUE(testsupport::click(child<QAbstractButton>("autoTranslateSwitch")));
-        pick({"de-DE"});
-        fake::FakeHttpServer& store = play ? google.server() : asc.server();
         // Cancel comes while the request is out; then the connection drops without an answer.
-        const QMetaObject::Connection cancelled = QObject::connect(
-            &store, &fake::FakeHttpServer::requestReceived, sheet, [&, play](const fake::RecordedRequest& request) {
-                if (request.method == "POST" && (!play || request.path.endsWith(QLatin1String(":commit"))))
-                    child<QPushButton>("cancelButton")->click();
-            });
-        if (play) {
-            click("primaryButton");
-            ASSERT_TRUE(waitUntil([&] { return reviewing() && child<QPushButton>("primaryButton")->isEnabled(); }));
-            google.answerNth(3, fake::Reply::dropped());  // the commit
-        } else {
-            asc.answerNth(1, "POST", QStringLiteral("^/v1/appInfoLocalizations$"), fake::Reply::dropped());
-        }
-        click("primaryButton");
+        AppRecord* app = createWithLostAnswer(play, true);
+        ASSERT_TRUE(app);
         ASSERT_TRUE(waitUntil([&] { return child<QPushButton>("cancelButton")->text() == "Close"; }));
-        QObject::disconnect(cancelled);
         EXPECT_FALSE(closed);
         auto* notice = child<Banner>("stoppedWorkNotice");
         ASSERT_TRUE(notice);
@@ -513,6 +533,79 @@ TEST_F(AddLocaleSheetTest, AnAnswerLostAfterCancelIsToldOnce)
         ctx().save();
         delete sheet.data();
     }
+}
+
+// A creation whose answer never came says so while the sheet is open, and follows the pull that settles it: once that
+// pull has told what the store made of it, the sheet says that, not that it is not known. In either store, in the
+// status under the review and, after Cancel, in the notice that says what became of the run.
+TEST_F(AddLocaleSheetTest, ALocaleNotKnownFollowsThePullThatSettlesIt)
+{
+    for (const bool play : {false, true}) {
+        for (const bool cancelled : {false, true}) {
+            SCOPED_TRACE(std::string(play ? "Google Play" : "App Store") + (cancelled ? ", cancelled" : ""));
+            for (AppRecord* old : ctx().fetch<AppRecord>())
+                ctx().remove(old);
+            ctx().save();
+            AppRecord* app = createWithLostAnswer(play, cancelled);
+            ASSERT_TRUE(app);
+            const auto told = [&] {
+                const auto* notice = child<Banner>("stoppedWorkNotice");
+                return cancelled ? (notice && notice->isVisible() ? notice->text() : QString())
+                                 : (child<QWidget>("statusMessage")->isVisible() ? statusMessage() : QString());
+            };
+            ASSERT_TRUE(testsupport::waitFor("the sheet to say the creation is not known",
+                                             [&] { return told().contains(QStringLiteral("is not known yet")); },
+                                             told));
+            Localization* german = app->localization(QStringLiteral("de-DE"));
+            ASSERT_TRUE(german && german->awaitsPushCheck());
+            EXPECT_TRUE(waitUntil(testsupport::sharedNetworkIdle));
+
+            // The pull once the store has had its time: it did not make the locale.
+            const QDateTime at = QDateTime::currentDateTimeUtc().addSecs(
+                -std::chrono::duration_cast<std::chrono::seconds>(pushcheck::kSettleAfter).count() - 1);
+            german->setPushSentAt(at);
+            german->setUnconfirmedPushAt(at);
+            const auto sync = std::make_shared<SyncService>(ctx(), std::make_unique<ASCClient>(ascClient()), &network);
+            const auto playSync = std::make_shared<PlaySyncService>(ctx(), playClient());
+            run(pushcheck::check(app, sync, playSync));
+            ASSERT_FALSE(german->awaitsPushCheck());
+            const QString storeName = play ? QStringLiteral("Google Play") : QStringLiteral("App Store Connect");
+            EXPECT_TRUE(testsupport::waitFor(
+                "the sheet to follow the pull",
+                [&] {
+                    return told() == QStringLiteral("de-DE: The pull that checked has settled it: the texts %1 does "
+                                                    "not hold are left to push.")
+                                         .arg(storeName);
+                },
+                told));
+            // The pull's edit is deleted behind it, on the test's own network: gone before the next case counts the
+            // store's requests.
+            EXPECT_TRUE(waitUntil([&] {
+                return testsupport::sharedNetworkIdle() && network.findChildren<QNetworkReply*>().isEmpty()
+                    && google.openEdits() == 0;
+            }));
+            delete sheet.data();
+        }
+    }
+}
+
+// A Google Play commit the store refuses names the languages and the store in its message.
+TEST_F(AddLocaleSheetTest, ARefusedGooglePlayCommitNamesTheLanguagesAndTheStore)
+{
+    AppRecord* app = addPlayApp();
+    open<AddPlayLocaleSheet>(app);
+    ASSERT_TRUE(testsupport::click(child<QAbstractButton>("autoTranslateSwitch")));
+    pick({"de-DE", "fr-FR"});
+    click("primaryButton");
+    ASSERT_TRUE(waitUntil([&] { return reviewing() && child<QPushButton>("primaryButton")->isEnabled(); }));
+    google.answerNth(4, fake::Reply::json(500, QByteArrayLiteral("{\"error\":{\"code\":500,\"message\":\"Backend "
+                                                                 "Error\",\"status\":\"INTERNAL\"}}")));
+    click("primaryButton");
+    ASSERT_TRUE(waitUntil([&] { return child<QWidget>("statusMessage")->isVisible(); }));
+    EXPECT_TRUE(statusMessage().startsWith(QStringLiteral("Couldn't add de-DE, fr-FR to Google Play: ")))
+        << statusMessage().toStdString();
+    EXPECT_TRUE(statusMessage().contains(QStringLiteral("500"))) << statusMessage().toStdString();
+    EXPECT_FALSE(app->localization(QStringLiteral("de-DE")));
 }
 
 // Cancel while the model translates ends the translation at once, in either store: the request under way is

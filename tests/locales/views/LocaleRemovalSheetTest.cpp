@@ -2,6 +2,7 @@
 
 #include "locales/LocaleRemoval.h"
 #include "model/records/ActivityEvent.h"
+#include "sync/PushCheck.h"
 #include "support/Click.h"
 #include "support/FindChild.h"
 #include "support/Shot.h"
@@ -134,7 +135,8 @@ TEST_F(LocaleRemovalSheetTest, PreviewShowsDashesTheUnpushedBadgeAndALongDescrip
 }
 
 // Cancel while App Store Connect takes the first delete: the second is never sent. The first cannot be taken back, so
-// the sheet waits for its answer and says plainly what was deleted; the record keeps the rest, and Close closes.
+// the sheet waits for its answer and says plainly, in whole, what was deleted and what is left; the record is half
+// removed and the activity log says so, and Close closes.
 TEST_F(LocaleRemovalSheetTest, CancelDuringTheRunSendsNothingMoreAndSaysWhatWasDeleted)
 {
     asc.answerNth(1, "DELETE", QStringLiteral("/v1/appInfoLocalizations/.*"),
@@ -157,12 +159,22 @@ TEST_F(LocaleRemovalSheetTest, CancelDuringTheRunSendsNothingMoreAndSaysWhatWasD
     auto* notice = child<Banner>("stoppedWorkNotice");
     ASSERT_TRUE(notice);
     EXPECT_TRUE(notice->isVisible());
-    EXPECT_TRUE(notice->text().contains(QStringLiteral("deleted the name, subtitle and privacy policy URL of de-DE")))
-        << notice->text().toStdString();
+    EXPECT_EQ(notice->text(),
+              QStringLiteral("App Store Connect had already deleted the name, subtitle and privacy policy URL of de-DE "
+                             "when Cancel came, and its version texts are still there: its removal is not finished, "
+                             "and no push sends it. Remove the locale again to finish."));
+    auto* said = child<WrapAnywhereLabel>("stoppedWorkText");
+    ASSERT_TRUE(said);
+    EXPECT_TRUE(waitUntil([&] { return said->height() >= said->heightForWidth(said->width()); }))
+        << said->height() << " of " << said->heightForWidth(said->width());
     EXPECT_EQ(asc.requests("DELETE").size(), 1);
     EXPECT_FALSE(german->isDeleted());
     EXPECT_FALSE(german->ascInfoLocalizationId().has_value());
     EXPECT_TRUE(german->ascVersionLocalizationId().has_value());
+    EXPECT_TRUE(german->isPartlyRemoved());
+    const ActivityEvent* logged = ctx().fetchFirst<ActivityEvent>({});
+    ASSERT_TRUE(logged);
+    EXPECT_EQ(logged->summary(), QStringLiteral("Removed only part of de-DE from Trail Maps"));
     EXPECT_EQ(completions, 0);
     EXPECT_FALSE(child<QPushButton>("deleteButton")->isEnabled());
 
@@ -183,12 +195,16 @@ TEST_F(LocaleRemovalSheetTest, AFailureStaysOnTheSheetAndARetryFinishesTheJob)
     EXPECT_TRUE(error->text().startsWith(QStringLiteral("Only half removed: ASC deleted the name, subtitle and "
                                                         "privacy policy URL of de-DE")))
         << error->text().toStdString();
-    EXPECT_TRUE(error->text().contains(QStringLiteral("refused the delete of its version texts: HTTP 500: ")));
+    EXPECT_TRUE(error->text().contains(QStringLiteral("refused the delete of its version texts, so no push sends it "
+                                                      "until it is removed whole: HTTP 500: ")));
+    // Half removed now: the sheet says its delete finishes the removal.
+    EXPECT_TRUE(waitUntil([&] {
+        return child<QLabel>("removalDetailLabel")->text().startsWith(QStringLiteral("Finishes the removal of"));
+    }));
     EXPECT_TRUE(error->textView()->textInteractionFlags() & Qt::TextSelectableByMouse);
     EXPECT_EQ(child<QLineEdit>("confirmationField")->text(), QStringLiteral("de-DE"));
     EXPECT_TRUE(child<QPushButton>("deleteButton")->isEnabled());
     EXPECT_FALSE(german->isDeleted());
-
     asc.clearRequests();
     ASSERT_TRUE(testsupport::click(child<QPushButton>("deleteButton")));
     ASSERT_TRUE(waitUntil([this] { return !sheet; }));
@@ -257,6 +273,49 @@ TEST_F(LocaleRemovalSheetTest, ADeleteWhoseAnswerNeverCameIsSaidAndKeptForAPull)
         ctx().save();
         asc.clearRequests();
     }
+}
+
+// A locale App Store Connect holds only half of: the sheet says its removal finishes the one begun, the deleting sends
+// the delete of the half still listed and nothing else, and the locale is gone.
+TEST_F(LocaleRemovalSheetTest, AHalfRemovedLocaleIsFinishedByDeletingWhatIsLeft)
+{
+    asc.remove(*german->ascInfoLocalizationId());
+    german->setAscInfoLocalizationId(std::nullopt);
+    pushcheck::markPartlyRemoved(*german, QDateTime::currentDateTimeUtc());
+    ctx().save();
+    open();
+    EXPECT_EQ(child<QLabel>("removalDetailLabel")->text(),
+              QStringLiteral("Finishes the removal of German (Germany) (de-DE): App Store Connect has deleted its name, "
+                             "subtitle and privacy policy URL, and this deletes its version texts too — this cannot be "
+                             "undone."));
+    type(QStringLiteral("de-DE"));
+    ASSERT_TRUE(testsupport::click(child<QPushButton>("deleteButton")));
+    ASSERT_TRUE(waitUntil([this] { return !sheet; }));
+    QStringList sent;
+    for (const fake::RecordedRequest& r : asc.requests())
+        sent << QString::fromLatin1(r.method) + u' ' + r.path.section(u'/', 0, 2);
+    EXPECT_EQ(sent, QStringList{QStringLiteral("DELETE /v1/appStoreVersionLocalizations")});
+    EXPECT_TRUE(german->isDeleted());
+    EXPECT_EQ(completions, 1);
+}
+
+// The store cannot take the note of the delete before it goes out: nothing is sent, and the sheet says why.
+TEST_F(LocaleRemovalSheetTest, ADeleteThatCannotBeNotedIsNotSentAndTheSheetSaysWhy)
+{
+    exec(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE UPDATE OF pushSentTexts ON Localization WHEN "
+                        "NEW.pushSentTexts IS NOT NULL BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    open();
+    type(QStringLiteral("de-DE"));
+    ASSERT_TRUE(testsupport::click(child<QPushButton>("deleteButton")));
+    auto* error = child<ErrorLine>("removalErrorLabel");
+    ASSERT_TRUE(waitUntil([&] { return error->isVisible(); }));
+    EXPECT_TRUE(error->text().startsWith(
+        QStringLiteral("Nothing was sent: the removal of de-DE could not be noted here before it went out: ")))
+        << error->text().toStdString();
+    EXPECT_TRUE(error->text().contains(QStringLiteral("disk full")));
+    EXPECT_TRUE(asc.requests("DELETE").isEmpty());
+    EXPECT_FALSE(german->isDeleted());
+    exec(QStringLiteral("DROP TRIGGER refuse"));
 }
 
 } // namespace

@@ -465,7 +465,7 @@ TEST_P(ForeignStoreWithLogTest, IsMovedAsideWithTheBytesThatWereThere)
 INSTANTIATE_TEST_SUITE_P(Cases, ForeignStoreWithLogTest, ::testing::Values(
     Foreign{"anotherProgramsDatabase", "PRAGMA application_id = 7; CREATE TABLE Notes (body TEXT); INSERT INTO Notes VALUES ('kept')",
             "corrupt"},
-    Foreign{"newerSchema", "PRAGMA user_version = 7; INSERT INTO StoreMetadata VALUES ('newer', 'yes')", "newer"}),
+    Foreign{"newerSchema", "PRAGMA user_version = 8; INSERT INTO StoreMetadata VALUES ('newer', 'yes')", "newer"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StoreRecoveryTest, AStoreThatOpensIsLeftAlone)

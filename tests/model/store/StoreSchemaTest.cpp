@@ -53,7 +53,7 @@ TEST_F(StoreSchemaTest, FourteenTablesNamedAsTheTypesWithAColumnPerStoredField)
                          "baselineKeywords baselineAppDescription baselinePromoText baselineWhatsNew "
                          "baselinePrivacyPolicyUrl baselineMarketingUrl baselineSupportUrl baselineShortDescription "
                          "baselineFullDescription baselineVideoUrl baselineSyncedAt ascVersionLocalizationId "
-                         "ascInfoLocalizationId updatedAt unconfirmedPushAt pushSentAt pushSentTexts app"},
+                         "ascInfoLocalizationId updatedAt unconfirmedPushAt pushSentAt pushSentTexts partlyRemovedAt app"},
         {"Keyword", "term country tags notes isFavorite addedAt app"},
         {"KeywordRank", "scannedAt position topAppsJSON keyword"},
         {"KeywordMetrics", "popularity difficulty source updatedAt keyword"},
@@ -84,7 +84,7 @@ TEST_F(StoreSchemaTest, TheFileRecordsItsSchemaVersionAndRunsWithAWriteAheadLog)
 {
     EXPECT_EQ(scalarText(QStringLiteral("SELECT value FROM StoreMetadata WHERE key = 'schemaVersion'")),
               QStringLiteral("1.0.0"));
-    EXPECT_EQ(scalarText(QStringLiteral("PRAGMA user_version")), QStringLiteral("6"));
+    EXPECT_EQ(scalarText(QStringLiteral("PRAGMA user_version")), QStringLiteral("7"));
     EXPECT_EQ(scalarText(QStringLiteral("PRAGMA journal_mode")), QStringLiteral("wal"));
     EXPECT_EQ(scalarText(QStringLiteral("PRAGMA foreign_keys")), QStringLiteral("1"));
     const QString path = container().storePath();
@@ -108,7 +108,7 @@ TEST_F(StoreSchemaTest, AStoreOfTheFirstSchemaIsBroughtUpToDateKeepingItsRows)
             db.exec(sql);
     }
     reopen();
-    EXPECT_EQ(scalarText(QStringLiteral("PRAGMA user_version")), QStringLiteral("6"));
+    EXPECT_EQ(scalarText(QStringLiteral("PRAGMA user_version")), QStringLiteral("7"));
     const QStringList appColumns = columnsOf(QStringLiteral("AppRecord"));
     EXPECT_EQ(appColumns.mid(appColumns.size() - 4),
               (QStringList{QStringLiteral("sku"), QStringLiteral("versionSentString"), QStringLiteral("versionSentAt"),
@@ -162,7 +162,7 @@ TEST_F(StoreSchemaTest, AStoreOfTheSecondSchemaNamesTheRunsOfItsLoggedPulls)
         db.exec(QStringLiteral("PRAGMA user_version = 2"));
     }
     reopen();
-    EXPECT_EQ(scalarText(QStringLiteral("PRAGMA user_version")), QStringLiteral("6"));
+    EXPECT_EQ(scalarText(QStringLiteral("PRAGMA user_version")), QStringLiteral("7"));
     for (const auto& e : events) {
         const ActivityEvent* event = ctx().fetchFirst<ActivityEvent>(field("summary") == QString::fromUtf8(e.summary));
         ASSERT_TRUE(event) << e.summary;
@@ -196,10 +196,11 @@ TEST_F(StoreSchemaTest, AStoreOfTheThirdSchemaKeepsItsLocalesAndGainsTheUnconfir
         db.exec(QStringLiteral("PRAGMA user_version = 3"));
     }
     reopen();
-    EXPECT_EQ(scalarText(QStringLiteral("PRAGMA user_version")), QStringLiteral("6"));
+    EXPECT_EQ(scalarText(QStringLiteral("PRAGMA user_version")), QStringLiteral("7"));
     const QStringList columns = columnsOf(QStringLiteral("Localization"));
-    EXPECT_EQ(columns.mid(columns.size() - 4), (QStringList{QStringLiteral("app"), QStringLiteral("unconfirmedPushAt"),
-                                                            QStringLiteral("pushSentAt"), QStringLiteral("pushSentTexts")}));
+    EXPECT_EQ(columns.mid(columns.size() - 5), (QStringList{QStringLiteral("app"), QStringLiteral("unconfirmedPushAt"),
+                                                            QStringLiteral("pushSentAt"), QStringLiteral("pushSentTexts"),
+                                                            QStringLiteral("partlyRemovedAt")}));
     Localization* kept = ctx().fetchFirst<Localization>();
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->title(), QStringLiteral("Beispiel neu"));
@@ -245,7 +246,7 @@ TEST_F(StoreSchemaTest, AStoreOfTheFourthSchemaKeepsItsMarksAndGainsThePushUnder
             db.exec(sql);
     }
     reopen();
-    EXPECT_EQ(scalarText(QStringLiteral("PRAGMA user_version")), QStringLiteral("6"));
+    EXPECT_EQ(scalarText(QStringLiteral("PRAGMA user_version")), QStringLiteral("7"));
     Localization* kept = ctx().fetchFirst<Localization>();
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->unconfirmedPushAt(), at);
@@ -286,7 +287,7 @@ TEST_F(StoreSchemaTest, AStoreOfTheFifthSchemaKeepsItsAppsAndGainsTheVersionUnde
             db.exec(sql);
     }
     reopen();
-    EXPECT_EQ(scalarText(QStringLiteral("PRAGMA user_version")), QStringLiteral("6"));
+    EXPECT_EQ(scalarText(QStringLiteral("PRAGMA user_version")), QStringLiteral("7"));
     AppRecord* kept = ctx().fetchFirst<AppRecord>();
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->editableVersionString(), QStringLiteral("1.0"));
@@ -308,6 +309,60 @@ TEST_F(StoreSchemaTest, AStoreOfTheFifthSchemaKeepsItsAppsAndGainsTheVersionUnde
     EXPECT_EQ(again->versionSentString(), QStringLiteral("2.0"));
     EXPECT_EQ(again->versionSentAt(), at);
     EXPECT_EQ(again->unconfirmedVersionAt(), at);
+}
+
+// A store of the sixth schema knew of no removal taken in part. Its locales open as they were, a push under way and
+// one not confirmed included, none of them half removed; the field they gain takes a value and keeps it, and a locale
+// so marked is held from pushing whatever its edits.
+TEST_F(StoreSchemaTest, AStoreOfTheSixthSchemaKeepsItsLocalesAndGainsTheHalfRemoval)
+{
+    AppRecord* app = ctx().insert(std::make_unique<AppRecord>(QStringLiteral("123"), QStringLiteral("com.example"),
+                                                              QStringLiteral("Example"), QStringLiteral("en-US"),
+                                                              std::nullopt, std::nullopt, Storefront::appStore,
+                                                              std::nullopt, QDateTime::currentDateTimeUtc()));
+    const QDateTime at = QDateTime::fromSecsSinceEpoch(1700000000, QTimeZone::utc());
+    for (const char* code : {"de-DE", "fr-FR"}) {
+        auto* loc = ctx().insert(std::make_unique<Localization>(QString::fromLatin1(code), QStringLiteral("Beispiel"),
+                                                                QString(), QString(), QString(), QString(), QString(),
+                                                                QStringLiteral("v-") + QString::fromLatin1(code),
+                                                                std::nullopt, QDateTime::currentDateTimeUtc()));
+        loc->setApp(app);
+        loc->setTitle(QStringLiteral("Beispiel neu"));
+    }
+    app->localization(QStringLiteral("fr-FR"))->setPushSentAt(at);
+    app->localization(QStringLiteral("fr-FR"))->setUnconfirmedPushAt(at);
+    ctx().save();
+    const QString path = container().storePath();
+    close();
+    {
+        Database db(path);
+        for (const QString& sql : testsupport::backToSixthSchema())
+            db.exec(sql);
+    }
+    reopen();
+    EXPECT_EQ(scalarText(QStringLiteral("PRAGMA user_version")), QStringLiteral("7"));
+    AppRecord* kept = ctx().fetchFirst<AppRecord>();
+    ASSERT_TRUE(kept);
+    ASSERT_EQ(kept->localizations().size(), 2);
+    Localization* german = kept->localization(QStringLiteral("de-DE"));
+    Localization* french = kept->localization(QStringLiteral("fr-FR"));
+    ASSERT_TRUE(german && french);
+    EXPECT_EQ(german->title(), QStringLiteral("Beispiel neu"));
+    EXPECT_EQ(german->ascVersionLocalizationId(), QStringLiteral("v-de-DE"));
+    EXPECT_FALSE(german->isPartlyRemoved());
+    EXPECT_TRUE(german->isUnpushed());
+    EXPECT_EQ(french->pushSentAt(), at);
+    EXPECT_EQ(french->unconfirmedPushAt(), at);
+    EXPECT_FALSE(french->isPartlyRemoved());
+
+    german->setPartlyRemovedAt(at);
+    ctx().save();
+    reopen();
+    Localization* again = ctx().fetchFirst<AppRecord>()->localization(QStringLiteral("de-DE"));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->partlyRemovedAt(), at);
+    EXPECT_TRUE(again->isDirty());
+    EXPECT_FALSE(again->isUnpushed());
 }
 
 // The log is copied into the file by the store's own checkpoints once it has grown, not only when the program

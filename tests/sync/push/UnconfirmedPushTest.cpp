@@ -205,34 +205,70 @@ TEST_F(UnconfirmedPushTest, AGooglePlayUpdateWithoutAnswerIsAFailureNotAnUnconfi
     EXPECT_TRUE(loc->isUnpushed());
 }
 
-// A locale that waits is never sent before a pull has settled it: asked for by name it is refused, saying why, and a
-// push of the whole app passes it over and sends the others.
-TEST_F(UnconfirmedPushTest, AWaitingLocaleIsRefusedByNameAndPassedOverInAWholeAppPush)
+// A locale held from pushing is never sent: one that waits for a pull to settle its last change, and one whose removal
+// App Store Connect took for its name half only (a push would make that half again). Asked for by name (the locale's
+// own push, or a review's plan that holds it) it is refused, saying why, and a push of the whole app passes it over
+// and sends the others.
+TEST_F(UnconfirmedPushTest, AHeldLocaleIsRefusedByNameAndPassedOverInAWholeAppPush)
 {
-    AppRecord* app = addAscApp();
-    const QList<Localization*> locales = addEditedAscLocales(app, {QStringLiteral("de-DE"), QStringLiteral("fr-FR")});
-    Localization* german = locales[0];
-    german->setUnconfirmedPushAt(QDateTime::currentDateTimeUtc());
-    ctx().save();
+    struct Held {
+        const char* name;
+        std::function<void(Localization&)> hold;
+        QString refused;
+    };
+    const Held cases[] = {
+        {"waiting for a check",
+         [](Localization& loc) { loc.setUnconfirmedPushAt(QDateTime::currentDateTimeUtc()); },
+         QStringLiteral("Nothing was sent: App Store Connect never answered the last push of de-DE, so what it holds is "
+                        "not known yet. Refresh the app to find out, then push what is still unpushed.")},
+        {"half removed",
+         [this](Localization& loc) {
+             asc.remove(*loc.ascInfoLocalizationId());
+             loc.setAscInfoLocalizationId(std::nullopt);
+             pushcheck::markPartlyRemoved(loc, QDateTime::currentDateTimeUtc());
+         },
+         QStringLiteral("Nothing was sent: App Store Connect removed only part of de-DE, and a push would make again "
+                        "what was removed. Remove it again to finish.")},
+    };
+    for (const Held& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (ActivityEvent* e : events())
+            ctx().remove(e);
+        for (AppRecord* old : ctx().fetch<AppRecord>())
+            ctx().remove(old);
+        AppRecord* app = addAscApp();
+        const QList<Localization*> locales = addEditedAscLocales(app, {QStringLiteral("de-DE"), QStringLiteral("fr-FR")});
+        Localization* german = locales[0];
+        c.hold(*german);
+        ctx().save();
+        asc.clearRequests();
 
-    run(service->pushLocale(german));
+        PushPlan plan;
+        PushPlan::Entry entry{german, {}};
+        entry.texts[size_t(ListingField::title)] = german->title();
+        plan.entries.append(entry);
+        for (const bool byPlan : {false, true}) {
+            SCOPED_TRACE(byPlan ? "a review's plan" : "the locale's own push");
+            if (byPlan)
+                run(service->push(app, plan));
+            else
+                run(service->pushLocale(german));
+            EXPECT_EQ(service->phase(), PushPhase(PushPhase::Error{c.refused, false}));
+            EXPECT_TRUE(asc.requests("PATCH").isEmpty());
+            EXPECT_TRUE(asc.requests("POST").isEmpty());
+        }
 
-    EXPECT_EQ(service->phase(),
-              PushPhase(PushPhase::Error{QStringLiteral("Nothing was sent: App Store Connect never answered the last "
-                                                        "push of de-DE, so what it holds is not known yet. Refresh the "
-                                                        "app to find out, then push what is still unpushed."),
-                                         false}));
-    EXPECT_TRUE(asc.requests("PATCH").isEmpty());
+        run(service->push(app));
 
-    run(service->push(app));
-
-    EXPECT_EQ(service->phase(), PushPhase(PushPhase::Done{1})) << asc.refusals().join('\n').toStdString();
-    const QList<RecordedRequest> patches = asc.requests("PATCH");
-    ASSERT_EQ(patches.size(), 1);
-    EXPECT_EQ(sentAttributes(patches[0]).value(QLatin1String("name")).toString(), QStringLiteral("fr-FR neu"));
-    EXPECT_TRUE(german->awaitsPushCheck());
-    EXPECT_EQ(german->title(), QStringLiteral("de-DE neu"));
-    EXPECT_FALSE(locales[1]->isDirty());
+        EXPECT_EQ(service->phase(), PushPhase(PushPhase::Done{1})) << asc.refusals().join('\n').toStdString();
+        EXPECT_TRUE(asc.requests("POST").isEmpty());
+        const QList<RecordedRequest> patches = asc.requests("PATCH");
+        ASSERT_EQ(patches.size(), 1);
+        EXPECT_EQ(sentAttributes(patches[0]).value(QLatin1String("name")).toString(), QStringLiteral("fr-FR neu"));
+        EXPECT_TRUE(german->isHeldFromPush());
+        EXPECT_EQ(german->title(), QStringLiteral("de-DE neu"));
+        EXPECT_FALSE(locales[1]->isDirty());
+    }
 }
 
 struct OneStore {

@@ -69,6 +69,7 @@ void AppRow::render(const AppRecord& app, approw::PendingCounts counts)
     m_badge->setPlayStore(app.storefront() == Storefront::playStore);
     renderPill(Pill::unpushed, approw::unpushedHelp(counts.unpushed), counts.unpushed);
     renderPill(Pill::unconfirmed, approw::unconfirmedHelp(counts), approw::unconfirmedCount(counts));
+    renderPill(Pill::partlyRemoved, approw::partlyRemovedHelp(counts.partlyRemoved), counts.partlyRemoved);
     renderPill(Pill::outOfSync, approw::outOfSyncHelp(counts.outOfSync), counts.outOfSync);
     setAccessibleName(text::shownName(app.name()));
 }
@@ -78,6 +79,7 @@ CountPill*& AppRow::pill(Pill kind)
     switch (kind) {
     case Pill::unpushed: return m_unpushed;
     case Pill::unconfirmed: return m_unconfirmed;
+    case Pill::partlyRemoved: return m_partlyRemoved;
     case Pill::outOfSync: break;
     }
     return m_outOfSync;
@@ -97,14 +99,16 @@ void AppRow::renderPill(Pill kind, const QString& help, int count)
     }
     const ColorRole tint = kind == Pill::unpushed ? ColorRole::Orange
         : kind == Pill::unconfirmed               ? ColorRole::Secondary
+        : kind == Pill::partlyRemoved             ? ColorRole::Red
                                                   : ColorRole::Yellow;
     shown = new CountPill(count, tint, help, this);
-    shown->setObjectName(kind == Pill::unpushed ? QStringLiteral("unpushedPill")
-                             : kind == Pill::unconfirmed ? QStringLiteral("unconfirmedPill")
-                                                         : QStringLiteral("outOfSyncPill"));
+    shown->setObjectName(kind == Pill::unpushed        ? QStringLiteral("unpushedPill")
+                             : kind == Pill::unconfirmed   ? QStringLiteral("unconfirmedPill")
+                             : kind == Pill::partlyRemoved ? QStringLiteral("removalUnfinishedPill")
+                                                           : QStringLiteral("outOfSyncPill"));
     // The pills follow the name and its spacing, in their own order whichever came first.
     int at = 2;
-    for (Pill before : {Pill::unpushed, Pill::unconfirmed}) {
+    for (Pill before : {Pill::unpushed, Pill::unconfirmed, Pill::partlyRemoved}) {
         if (before != kind && int(before) < int(kind) && pill(before))
             ++at;
     }
