@@ -43,7 +43,6 @@
 namespace {
 
 using fake::FakeAppStoreConnect;
-using fake::Reply;
 using revenue::dayInstant;
 using testsupport::child;
 using testsupport::waitUntil;
@@ -108,15 +107,6 @@ protected:
                                                   QStringLiteral("Example"), RevenueDay::ProductKind::app,
                                                   country, currency, proceeds, units));
         ctx().save();
-    }
-
-    // A sales report that takes a while, so a pull is under way long enough to look at.
-    void slowFirstDay()
-    {
-        Reply slow(200);
-        slow.body = archives::gzip(sales());
-        slow.delay = std::chrono::milliseconds(400);
-        asc.answerSalesReport(QStringLiteral("SALES"), QStringLiteral("2024-02-19"), slow);
     }
 
     RevenueDashboardView& show(AppRecord* shown = nullptr)
@@ -230,16 +220,20 @@ TEST_F(RevenueDashboardViewTest, ComingOnScreenPullsOnlyWhenTheLastAttemptIsSixH
 TEST_F(RevenueDashboardViewTest, LeavingTheWorkspaceMidPullLetsThePullEndInDone)
 {
     storeVendorNumber();
-    slowFirstDay();
+    asc.addSalesReport(QStringLiteral("SALES"), QStringLiteral("SUMMARY"), QStringLiteral("1_1"),
+                       QStringLiteral("2024-02-19"), sales());
     asc.notPublishedYet(QStringLiteral("2024-03-19"));
+    // Coming on screen claims the app at once, and the pull moves on only as the event loop turns, which nothing
+    // here does before the workspace is left: every look below sees it under way, however fast the answers come.
     RevenueDashboardView& first = show();
-    ASSERT_TRUE(waitUntil([this] { return pulling(); }));
+    ASSERT_TRUE(pulling());
     RevenueDashboardView& second = show();
     EXPECT_TRUE(shown(second, "pullProgress"));
     EXPECT_FALSE(shown(second, "refreshButton"));
     EXPECT_EQ(child<QLabel>(second, "pullProgressLabel")->text(), QStringLiteral("Pulling App Store…"));
     EXPECT_TRUE(shown(first, "pullProgress"));
 
+    ASSERT_TRUE(pulling());
     views.clear();  // the user moves to another workspace
     ASSERT_TRUE(waitUntil([this] { return !pulling(); }));
     ASSERT_TRUE(cursor());
