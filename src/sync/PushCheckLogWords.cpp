@@ -260,4 +260,12 @@ LogText removalLeftHalfDone(const QString& code, const QString& appName, const Q
                          .arg(store, *why)};
 }
 
+LogText removalFinishedAtStore(const QString& code, const QString& appName, const QString& store)
+{
+    return {LogWordsText::tr("Removed %1 from %2").arg(code, appName),
+            LogWordsText::tr("Its removal was not finished, and the pull that followed found none of it left at %1, so "
+                             "it is removed here too.")
+                .arg(store)};
+}
+
 } // namespace pushcheck

@@ -38,6 +38,10 @@ LogText versionCutOff(const QString& version);
 LogText settled(Change change, Finding finding, const QString& store, const QString& codes, bool several);
 LogText versionSettled(Finding finding, const QString& version);
 
+// A pull found nothing left at `store` of the App Store locale `code` of `appName`, whose removal was half done: the
+// removal is finished here too.
+LogText removalFinishedAtStore(const QString& code, const QString& appName, const QString& store);
+
 // A removal of the App Store locale `code` of `appName` that ended with its app-info half deleted at `store` and its
 // version half still there: stopped (Cancel, a quit) before the second delete went out, or with `why` that delete
 // failed (refused, or not noted first and so not sent).

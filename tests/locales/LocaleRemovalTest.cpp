@@ -251,6 +251,69 @@ TEST_F(LocaleRemovalTest, ARetryAfterAFailedVersionDeleteSendsOnlyTheVersionDele
     EXPECT_EQ(completions, 1);
 }
 
+// A half-done removal is not kept forever: each pull asks App Store Connect what is left of the locale. Made whole
+// again there, it is an ordinary locale once more, pushable with the edits it kept; gone there, its removal is finished
+// here as the removal itself would have finished it; still in part there, it stays half removed.
+TEST_F(LocaleRemovalTest, APullSettlesAHalfRemovedLocaleByWhatTheStoreListsOfIt)
+{
+    enum class Store { untouched, madeWholeAgain, restDeleted };
+    struct AfterHalf {
+        const char* how;
+        Store store;
+        bool kept;
+        bool halfRemoved;
+    };
+    const AfterHalf cases[] = {
+        {"the store still lists the version half", Store::untouched, true, true},
+        {"someone made the locale again at the store", Store::madeWholeAgain, true, false},
+        {"someone deleted the rest at the store", Store::restDeleted, false, false},
+    };
+    for (const AfterHalf& c : cases) {
+        SCOPED_TRACE(c.how);
+        germanAnew();
+        asc.answerNth(1, "DELETE", QStringLiteral("/v1/appStoreVersionLocalizations/.*"),
+                      FakeAppStoreConnect::errorReply(409, QStringLiteral("CONFLICT"), QStringLiteral("No"),
+                                                      QStringLiteral("Not now.")));
+        german->setSubtitle(QStringLiteral("Karten offline"));
+        ctx().save();
+        run(removal()->run());
+        ASSERT_TRUE(german->isPartlyRemoved());
+        switch (c.store) {
+        case Store::untouched: break;
+        case Store::madeWholeAgain: infoLocId = asc.addAppInfoLocalization(appInfoId, QStringLiteral("de-DE")); break;
+        case Store::restDeleted: asc.remove(versionLocId); break;
+        }
+        for (ActivityEvent* e : ctx().fetch<ActivityEvent>())
+            ctx().remove(e);
+        ctx().save();
+
+        const auto sync = std::make_shared<SyncService>(ctx(), std::make_unique<ASCClient>(ascClient()), &network);
+        run(sync->refreshApp(app));
+        QStringList removals;
+        for (const ActivityEvent* e : ctx().fetch<ActivityEvent>({}, {ascending("timestamp")})) {
+            if (e->activityType() == ActivityType::localeDelete)
+                removals << e->summary() + QStringLiteral(" | ") + e->severityRaw();
+        }
+        EXPECT_EQ(!german->isDeleted(), c.kept);
+        if (c.kept) {
+            EXPECT_EQ(german->isPartlyRemoved(), c.halfRemoved);
+            // Whole again, the edit it kept is offered for pushing once more; half removed, it is not.
+            EXPECT_EQ(german->isUnpushed(), !c.halfRemoved);
+            EXPECT_EQ(german->subtitle(), QStringLiteral("Karten offline"));
+            EXPECT_TRUE(removals.isEmpty()) << removals.join(u'\n').toStdString();
+        } else {
+            EXPECT_EQ(removals, QStringList{QStringLiteral("Removed de-DE from Trail Maps | warning")});
+        }
+        // As it stands on disk.
+        reopen();
+        app = ctx().fetchFirst<AppRecord>({});
+        german = locale(app, QStringLiteral("de-DE"));
+        EXPECT_EQ(german != nullptr, c.kept);
+        if (german)
+            EXPECT_EQ(german->isPartlyRemoved(), c.halfRemoved);
+    }
+}
+
 TEST_F(LocaleRemovalTest, AFailedLocalSaveKeepsTheDeletionPendingAndARetryOnlySavesAgain)
 {
     exec(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE DELETE ON Localization BEGIN SELECT RAISE(ABORT, 'disk "
