@@ -15,7 +15,7 @@ namespace pushcheck {
 struct LogText {
     QString summary;
     QString detail;
-    // Not known yet, found not made, or settled (none): what the event's type alone would not tell.
+    // Not known yet, found not made, made in part, or settled (none): what the event's type alone would not tell.
     ActivityKind kind = ActivityKind::none;
 };
 

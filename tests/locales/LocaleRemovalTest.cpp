@@ -1,6 +1,7 @@
 #include "locales/LocaleRemoval.h"
 #include "model/StoreError.h"
 #include "model/records/ActivityEvent.h"
+#include "overview/ActivityStyle.h"
 #include "platform/system/WorkStop.h"
 #include "sync/PushCheck.h"
 #include "sync/ServiceTest.h"
@@ -240,6 +241,8 @@ TEST_F(LocaleRemovalTest, ARetryAfterAFailedVersionDeleteSendsOnlyTheVersionDele
                                                     "deleted its name, subtitle and privacy policy URL, but its "
                                                     "version texts are still there")))
         << logged[0].toStdString();
+    // Its row reads as what it is wherever the log shows it, not as a locale removed.
+    EXPECT_EQ(activitystyle::label(*ctx().fetchFirst<ActivityEvent>({})), QStringLiteral("Removal not finished"));
 
     asc.clearRequests();
     const auto retry = removal();
@@ -430,11 +433,11 @@ TEST_F(LocaleRemovalTest, ADeleteWhoseAnswerNeverCameWaitsForThePullThatTells)
     };
     const LostAnswer cases[] = {
         {"the client gives up, nothing was deleted", "^/v1/appInfoLocalizations/.*", false, Applied::none,
-         "App Store Connect had not removed de-DE", true, false},
+         "App Store Connect had not removed de-DE: Locale not removed", true, false},
         {"the client gives up, the name half was deleted", "^/v1/appInfoLocalizations/.*", false, Applied::appInfo,
-         "App Store Connect had removed only part of de-DE", true, true},
+         "App Store Connect had removed only part of de-DE: Removal not finished", true, true},
         {"the stop will not wait, the whole locale was deleted", "^/v1/appStoreVersionLocalizations/.*", true,
-         Applied::all, "App Store Connect had removed de-DE", false, false},
+         Applied::all, "App Store Connect had removed de-DE: Locale removed", false, false},
     };
     for (const LostAnswer& c : cases) {
         SCOPED_TRACE(c.how);
@@ -500,7 +503,7 @@ TEST_F(LocaleRemovalTest, ADeleteWhoseAnswerNeverCameWaitsForThePullThatTells)
         }
         QStringList pulled;
         for (const ActivityEvent* e : ctx().fetch<ActivityEvent>({}, {ascending("timestamp")}))
-            pulled << e->summary();
+            pulled << e->summary() + QStringLiteral(": ") + activitystyle::label(*e);
         EXPECT_TRUE(pulled.contains(QString::fromLatin1(c.settled))) << pulled.join(u'\n').toStdString();
         reopen();
         EXPECT_EQ(storedRows(QStringLiteral("Localization")), c.kept ? 2 : 1);
