@@ -16,7 +16,8 @@ AttentionSets AttentionSets::of(const AppRecord& app)
         const bool missing = health.missesRequired();
         if (missing)
             sets.missingRequiredLocales.append(loc->locale());
-        if (loc->isDirty() || loc->isOutOfSyncWithPrimary() || missing || health.overLimitCount() > 0)
+        if (loc->isDirty() || loc->isHeldFromPush() || loc->isOutOfSyncWithPrimary() || missing
+            || health.overLimitCount() > 0)
             sets.attentionLocales.insert(loc->locale());
     }
     localeorder::sortCodes(sets.missingRequiredLocales, app.primaryLocale());

@@ -8,7 +8,8 @@ class AppRecord;
 
 // The two issue sets of an app's locale list, which its toolbar counts and its "issues only" switch filters by.
 struct AttentionSets {
-    // Locales with unpushed changes, out of sync with the primary, missing a required text, or over a budget.
+    // Locales with unpushed changes, out of sync with the primary, missing a required text, over a budget, or with a
+    // change not done whole: one whose answer never came, or a removal the store took in part.
     QSet<QString> attentionLocales;
     // Locales with an empty required text, once per locale, in locale order (the primary first).
     QStringList missingRequiredLocales;

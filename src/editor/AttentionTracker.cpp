@@ -55,19 +55,21 @@ void AttentionTracker::measure(const Localization& loc, Facts& facts, FieldSet c
     const LocaleHealth health(m_app.storefront(), loc);
     facts.missesRequired = health.missesRequired();
     facts.overLimit = health.overLimitCount() > 0;
+    facts.awaitsCheck = loc.awaitsPushCheck();
+    facts.partlyRemoved = loc.isPartlyRemoved();
 }
 
 void AttentionTracker::count(const Localization& loc, const Facts& facts, int sign)
 {
     m_dirty += facts.isDirty() ? sign : 0;
-    m_cleanOthers += !facts.isDirty() && loc.locale() != m_app.primaryLocale() ? sign : 0;
+    m_cleanOthers += facts.canBeOutOfSync() && loc.locale() != m_app.primaryLocale() ? sign : 0;
     m_missing += facts.missesRequired ? sign : 0;
     m_over += facts.overLimit ? sign : 0;
 }
 
 bool AttentionTracker::isOutOfSync(const Localization& loc, const Facts& facts) const
 {
-    return m_primary && loc.locale() != m_app.primaryLocale() && !facts.isDirty()
+    return m_primary && loc.locale() != m_app.primaryLocale() && facts.canBeOutOfSync()
         && m_facts.value(m_primary).isDirty();
 }
 

@@ -11,9 +11,9 @@ class AppRecord;
 class Localization;
 
 // Keeps an app's issue sets current while a locale list shows them. What decides them is kept per locale
-// (which texts are dirty, whether a required text is empty, whether one is over its budget) and brought up to
-// date from the context's announcements for the locales that changed only, so a keystroke costs the same with
-// one locale as with eighty. The sets are rebuilt when the change key (AttentionSets::keyOf) moves or a
+// (which texts are dirty, whether a required text is empty, whether one is over its budget, whether a change of it
+// is not done whole) and brought up to date from the context's announcements for the locales that changed only, so
+// a keystroke costs the same with one locale as with eighty. The sets are rebuilt when the change key (AttentionSets::keyOf) moves or a
 // changed locale's own standing flips (two locales trading places in one turn leave the counts as they were).
 //
 // Main thread only; the app must stay in its context for the tracker's life (a deleted app empties the sets).
@@ -38,9 +38,15 @@ private:
         quint16 dirtyFields = 0;  // one bit per ListingField
         bool missesRequired = false;
         bool overLimit = false;
+        bool awaitsCheck = false;     // its last change's answer never came
+        bool partlyRemoved = false;   // its removal is half done: never out of sync with the primary
 
         bool isDirty() const { return dirtyFields != 0; }
-        bool needsAttentionOnItsOwn() const { return isDirty() || missesRequired || overLimit; }
+        bool needsAttentionOnItsOwn() const
+        {
+            return isDirty() || awaitsCheck || partlyRemoved || missesRequired || overLimit;
+        }
+        bool canBeOutOfSync() const { return !isDirty() && !partlyRemoved; }
     };
 
     void rebuild();
@@ -55,7 +61,8 @@ private:
     QHash<const Localization*, Facts> m_facts;
     const Localization* m_primary = nullptr;  // the first locale with the primary code, as the model's test takes it
     qsizetype m_dirty = 0;
-    qsizetype m_cleanOthers = 0;  // clean locales whose code is not the primary's: out of sync while it is dirty
+    qsizetype m_cleanOthers = 0;  // clean locales, not half removed, whose code is not the primary's: out of sync while
+                                  // it is dirty
     qsizetype m_missing = 0;
     qsizetype m_over = 0;
     QString m_key;

@@ -243,7 +243,7 @@ QCoro::Task<> LocaleCreationService::create(QMap<QString, ListingDraft> drafts, 
     // What App Store Connect made after the stop is logged as any answer is, though the run did not go on.
     if (!app->isDeleted()) {
         for (const QString& code : std::as_const(halfMade))
-            activitylog::add(m_context, ActivityType::localeCreate, app->ascId(),
+            activitylog::add(m_context, ActivityType::localeCreate, ActivityKind::tookPart, app->ascId(),
                              tr("Added only part of %1 to %2").arg(code, app->name()), halfCreated(code),
                              ActivitySeverity::warning);
     }

@@ -263,7 +263,7 @@ void LocaleRemoval::recordHalfDone(const std::optional<QString>& why)
               QStringLiteral("removed only the app info localization of %1 of app %2").arg(m_code, m_app.ascId()));
     const pushcheck::LogText words = pushcheck::removalLeftHalfDone(
         m_code, m_app.name(), storefront::consoleName(m_app.storefront()), why);
-    activitylog::add(m_context, ActivityType::localeDelete, m_app.ascId(), words.summary, words.detail,
+    activitylog::add(m_context, ActivityType::localeDelete, words.kind, m_app.ascId(), words.summary, words.detail,
                      ActivitySeverity::warning);
     activitylog::save(m_context, kLocaleRemovalComponent);
 }

@@ -37,6 +37,21 @@ QString notTakenLabel(ActivityType type)
     return label(type);
 }
 
+// The words of the partial outcome are those the program shows of it elsewhere: a removal not finished is called so
+// wherever its locale shows.
+QString tookPartLabel(ActivityType type)
+{
+    switch (type) {
+    case ActivityType::push: return QCoreApplication::translate("activitystyle", "Push taken in part");
+    case ActivityType::localeCreate: return QCoreApplication::translate("activitystyle", "Locale added in part");
+    case ActivityType::localeDelete: return pushcheck::removalUnfinishedTitle();
+    case ActivityType::versionCreate:
+    case ActivityType::sync:
+    case ActivityType::aiBatch: break;
+    }
+    return label(type);
+}
+
 } // namespace
 
 QString label(ActivityType type)
@@ -67,6 +82,8 @@ QString label(const ActivityEvent& event)
             return pushcheck::notConfirmedTitle(*change);
     } else if (kind == activitykind::rawValue(ActivityKind::notTaken)) {
         return notTakenLabel(type);
+    } else if (kind == activitykind::rawValue(ActivityKind::tookPart)) {
+        return tookPartLabel(type);
     }
     return label(type);
 }

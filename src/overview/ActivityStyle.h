@@ -12,7 +12,8 @@ namespace activitystyle {
 
 QString label(ActivityType type);
 // An event's label: its type's, unless it tells of a change whose answer never came that is not known yet ("Version
-// not confirmed") or that the store had not made ("Version not created"), which its type's label would call done.
+// not confirmed"), one the store had not made ("Version not created") or one it made only in part ("Removal not
+// finished"), which its type's label would call done.
 QString label(const ActivityEvent& event);
 // A symbol name of the program's symbol table.
 QString icon(ActivityType type);

@@ -239,6 +239,39 @@ Finding judge(const Localization& merged, const QDateTime& readFrom)
     return changeOf(merged) == Change::removal ? judgeRemoval(merged, readFrom) : judgeTexts(merged, readFrom);
 }
 
+namespace {
+
+// A half-done removal is not forever: what App Store Connect lists of the locale now says whether it is still half
+// removed, made whole again there (and so pushable again), or gone there too, which finishes the removal here as the
+// removal itself would have. Only App Store Connect locales have halves.
+void settleHalfRemoved(ModelContext& context, AppRecord& app)
+{
+    if (app.storefront() != Storefront::appStore)
+        return;
+    QList<Localization*> gone;
+    for (Localization* localization : app.localizations()) {
+        if (localization->isDeleted() || localization->awaitsPushCheck() || !localization->isPartlyRemoved())
+            continue;
+        switch (judgeHalfRemoved(*localization)) {
+        case HalfRemoval::stillPart: break;
+        case HalfRemoval::whole: localization->setPartlyRemovedAt(std::nullopt); break;
+        // A pull that read no version of the app cannot tell that the version half is gone.
+        case HalfRemoval::gone:
+            if (app.editableVersionId())
+                gone.append(localization);
+            break;
+        }
+    }
+    for (Localization* localization : std::as_const(gone)) {
+        const LogText words = removalFinishedAtStore(localization->locale(), app.name(), storeOf(app));
+        activitylog::add(context, ActivityType::localeDelete, words.kind, app.ascId(), words.summary, words.detail,
+                         ActivitySeverity::warning);
+        context.remove(localization);
+    }
+}
+
+} // namespace
+
 void settle(ModelContext& context, AppRecord& app, const QDateTime& readFrom, const QStringList& versions)
 {
     QMap<std::pair<Change, Finding>, QStringList> found;
@@ -265,6 +298,7 @@ void settle(ModelContext& context, AppRecord& app, const QDateTime& readFrom, co
     }
     for (Localization* localization : std::as_const(removed))
         context.remove(localization);
+    settleHalfRemoved(context, app);
     const VersionSettling version = settleVersion(context, app, readFrom, versions);
     CheckState& state = stateOf(app);
     const bool wasNotYet = state.notYet;

@@ -110,7 +110,9 @@ Finding judge(const Localization& merged, const QDateTime& readFrom);
 // judges each marked locale, and the app's new version not confirmed, says so in the activity log (one event for each
 // kind of change and finding) and clears the marks of those it settles; a locale the store had not taken yet, or a
 // version not found yet, stays marked. A removal the store took removes the locale here too; one it took in part
-// leaves the locale half removed, for a removal to finish. `versions` are the version strings of every App Store
+// leaves the locale half removed, for a removal to finish. A locale already half removed stays so while the store
+// lists part of it; one it lists whole again is no longer half removed, and one it no longer lists at all is removed
+// here too, logged as a finished removal. `versions` are the version strings of every App Store
 // version the pull read, the one it edits or not: a new version found among them is made, whichever version is
 // pinned. A settled version is told through PushCheckEvents::versionSettled. Saves nothing.
 void settle(ModelContext& context, AppRecord& app, const QDateTime& readFrom, const QStringList& versions = {});

@@ -31,7 +31,8 @@ LogText settledPush(Finding finding, const QString& store, const QString& codes)
     case Finding::tookPart:
         return {LogWordsText::tr("%1 had taken only part of the push of %2").arg(store, codes),
                 LogWordsText::tr("Its answer never came, and the pull that checked found some of the pushed texts "
-                                 "there but not the others; those are unpushed again.")};
+                                 "there but not the others; those are unpushed again."),
+                ActivityKind::tookPart};
     case Finding::tookNone:
         return {LogWordsText::tr("%1 had not taken the push of %2").arg(store, codes),
                 LogWordsText::tr("Its answer never came, and the pull that checked found none of the pushed texts "
@@ -59,7 +60,8 @@ LogText settledCreation(Finding finding, const QString& store, const QString& co
     case Finding::tookPart:
         return {LogWordsText::tr("%1 had made only part of %2").arg(store, codes),
                 LogWordsText::tr("Its answer never came, and the pull that checked found some of the texts that were "
-                                 "sent but not the others; those are left to push.")};
+                                 "sent but not the others; those are left to push."),
+                ActivityKind::tookPart};
     case Finding::tookNone:
         return {LogWordsText::tr("%1 had not made %2").arg(store, codes),
                 LogWordsText::tr("Its answer never came, and the pull that checked found none of the texts that were "
@@ -94,7 +96,8 @@ LogText settledRemoval(Finding finding, const QString& store, const QString& cod
                                            "there; no push sends them. Remove the locales again to finish.")
                         : LogWordsText::tr("Its answer never came, and the pull that checked found the name, subtitle "
                                            "and privacy policy URL gone but the version texts still there; no push "
-                                           "sends it. Remove the locale again to finish.")};
+                                           "sends it. Remove the locale again to finish."),
+                ActivityKind::tookPart};
     case Finding::tookNone:
         return {LogWordsText::tr("%1 had not removed %2").arg(store, codes),
                 several ? LogWordsText::tr("Their answer never came, and the pull that checked found the locales still "
@@ -252,12 +255,22 @@ LogText removalLeftHalfDone(const QString& code, const QString& appName, const Q
         return {summary, LogWordsText::tr("%1 deleted its name, subtitle and privacy policy URL, and the removal stopped "
                                           "before the delete of its version texts went out, so they are still there "
                                           "and no push sends the locale. Remove it again to finish.")
-                             .arg(store)};
+                             .arg(store),
+                ActivityKind::tookPart};
     }
     return {summary, LogWordsText::tr("%1 deleted its name, subtitle and privacy policy URL, but its version texts are "
                                       "still there and no push sends the locale. Remove it again to finish. The delete "
                                       "of its version texts failed: %2")
-                         .arg(store, *why)};
+                         .arg(store, *why),
+            ActivityKind::tookPart};
+}
+
+LogText removalFinishedAtStore(const QString& code, const QString& appName, const QString& store)
+{
+    return {LogWordsText::tr("Removed %1 from %2").arg(code, appName),
+            LogWordsText::tr("Its removal was not finished, and the pull that followed found none of it left at %1, so "
+                             "it is removed here too.")
+                .arg(store)};
 }
 
 } // namespace pushcheck

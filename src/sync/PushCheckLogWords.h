@@ -15,7 +15,7 @@ namespace pushcheck {
 struct LogText {
     QString summary;
     QString detail;
-    // Not known yet, found not made, or settled (none): what the event's type alone would not tell.
+    // Not known yet, found not made, made in part, or settled (none): what the event's type alone would not tell.
     ActivityKind kind = ActivityKind::none;
 };
 
@@ -37,6 +37,10 @@ LogText versionCutOff(const QString& version);
 // What a pull that settled changes of one kind with one finding tells; and of the new version.
 LogText settled(Change change, Finding finding, const QString& store, const QString& codes, bool several);
 LogText versionSettled(Finding finding, const QString& version);
+
+// A pull found nothing left at `store` of the App Store locale `code` of `appName`, whose removal was half done: the
+// removal is finished here too.
+LogText removalFinishedAtStore(const QString& code, const QString& appName, const QString& store);
 
 // A removal of the App Store locale `code` of `appName` that ended with its app-info half deleted at `store` and its
 // version half still there: stopped (Cancel, a quit) before the second delete went out, or with `why` that delete

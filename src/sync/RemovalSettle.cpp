@@ -7,6 +7,9 @@
 
 #include <QDateTime>
 #include <QJsonObject>
+#include <QString>
+
+#include <optional>
 
 namespace pushcheck {
 
@@ -14,6 +17,11 @@ namespace {
 
 // Where a removal keeps which half of the locale its delete went out for (no listing field has this name).
 const QLatin1String kRemovesKey("removes");
+
+bool present(const std::optional<QString>& id)
+{
+    return id && !id->isEmpty();
+}
 
 // The half of the locale a removal's delete went out for.
 StoreResource removedHalf(const Localization& localization)
@@ -40,7 +48,6 @@ void markPartlyRemoved(Localization& localization, const QDateTime& at)
 
 Finding judgeRemoval(const Localization& merged, const QDateTime& readFrom)
 {
-    const auto present = [](const std::optional<QString>& id) { return id && !id->isEmpty(); };
     const bool infoThere = present(merged.ascInfoLocalizationId());
     const bool versionThere = present(merged.ascVersionLocalizationId());
     const bool halfThere = removedHalf(merged) == StoreResource::ascVersionLocalization ? versionThere : infoThere;
@@ -58,6 +65,16 @@ bool settleRemoval(Localization& localization, Finding finding)
     if (finding == Finding::tookPart && removedHalf(localization) == StoreResource::ascAppInfoLocalization)
         markPartlyRemoved(localization, QDateTime::currentDateTimeUtc());
     return false;
+}
+
+HalfRemoval judgeHalfRemoved(const Localization& merged)
+{
+    // The merge has taken away the id of every half the store no longer lists, and set that of each it lists.
+    const bool infoThere = present(merged.ascInfoLocalizationId());
+    const bool versionThere = present(merged.ascVersionLocalizationId());
+    if (infoThere && versionThere)
+        return HalfRemoval::whole;
+    return infoThere || versionThere ? HalfRemoval::stillPart : HalfRemoval::gone;
 }
 
 } // namespace pushcheck

@@ -16,4 +16,10 @@ Finding judgeRemoval(const Localization& merged, const QDateTime& readFrom);
 // which goes here too; one whose app-info half alone it removed is half removed. Saves nothing.
 bool settleRemoval(Localization& localization, Finding finding);
 
+// What a pull finds of a locale whose removal is half done (Localization::partlyRemovedAt), once it has merged the
+// locale and nothing of it waits for a check: App Store Connect still lists part of it, lists all of it again (someone
+// made it again there), or lists none of it (the rest was deleted there).
+enum class HalfRemoval { stillPart, whole, gone };
+HalfRemoval judgeHalfRemoved(const Localization& merged);
+
 } // namespace pushcheck

@@ -7,6 +7,7 @@
 #include "app/palette/CommandPalette.h"
 #include "app/palette/PaletteCommands.h"
 #include "app/sidebar/AppRowFacts.h"
+#include "editor/AttentionSets.h"
 #include "editor/LocaleHealth.h"
 #include "editor/LocaleSectionModel.h"
 #include "markets/LocaleRailSnapshot.h"
@@ -30,6 +31,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <array>
@@ -356,6 +358,48 @@ TEST_F(UnconfirmedChangeWordsTest, ANewVersionNotYetKnownIsToldWhereverTheAppsCh
                                          QStringLiteral("App Store Connect had not made version 9.1: Version not "
                                                         "created")}));
     }
+}
+
+// Wherever the app's locales that need attention are told, a locale half removed is one of them, told once, as a
+// removal not finished: not as a locale out of sync with the primary, nor left out as clean. The primary is edited;
+// de-DE is half removed and fr-FR is clean, so only fr-FR lags behind the primary.
+TEST_F(UnconfirmedChangeWordsTest, AHalfRemovedLocaleIsAnIssueToldOnceWhereverIssuesAre)
+{
+    AppRecord* app = apptest::addApp(ctx(), QStringLiteral("Tides"), QStringLiteral("com.example.tides"));
+    addLocale(app, QStringLiteral("en-US"));  // the primary, with its edited title
+    Localization* german = addLocale(app, QStringLiteral("de-DE"));
+    Localization* french = addLocale(app, QStringLiteral("fr-FR"));
+    german->markSynced();
+    french->markSynced();
+    leave(*german, Made::halfRemoval);
+    ctx().save();
+
+    // The list's "issues only" switch, and what it counts.
+    const AttentionSets sets = AttentionSets::of(*app);
+    EXPECT_EQ(sets.attentionLocales, (QSet<QString>{"en-US", "de-DE", "fr-FR"}));
+    EXPECT_FALSE(german->isOutOfSyncWithPrimary());
+    EXPECT_TRUE(french->isOutOfSyncWithPrimary());
+
+    // The sidebar's pills count it once, as a removal not finished.
+    const approw::PendingCounts counts = approw::pendingCounts(*app);
+    EXPECT_EQ(counts.unpushed, 1);
+    EXPECT_EQ(counts.partlyRemoved, 1);
+    EXPECT_EQ(counts.outOfSync, 1);
+
+    // Markets' rail and the locale's card.
+    EXPECT_EQ(LocaleRailSnapshot::of(*german, app->storefront(), app->primaryLocale()).badgeSummary,
+              QStringLiteral("removal not finished"));
+    const LocaleSectionModel::Look card = LocaleSectionModel(*app, *german).look();
+    EXPECT_TRUE(card.removalUnfinished);
+    EXPECT_FALSE(card.isOutOfSync);
+
+    // The palette's row of the locale.
+    QStringList subtitles;
+    for (const PaletteItem& item : CommandPalette::buildResults({app}, std::nullopt, QStringLiteral("de-DE")).items) {
+        if (item.kind == PaletteItem::Kind::locale)
+            subtitles << text::withoutIsolates(item.subtitle);
+    }
+    EXPECT_EQ(subtitles, QStringList{QStringLiteral("de-DE  ·  removal not finished")});
 }
 
 } // namespace

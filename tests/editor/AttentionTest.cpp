@@ -4,6 +4,7 @@
 #include "support/StoreFixture.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -133,6 +134,46 @@ TEST_F(AttentionTest, TheTrackerFollowsEveryKindOfChange)
     endTurn();
     EXPECT_TRUE(tracker.attentionLocales().isEmpty());
     EXPECT_TRUE(tracker.missingRequiredLocales().isEmpty());
+}
+
+// A locale whose change is not done whole is an issue, clean or not: its removal taken in part, or its last change's
+// answer not come. A locale half removed is to be removed, so it never lags behind an edited primary; the tracker
+// follows each of them coming and going.
+TEST_F(AttentionTest, AChangeNotDoneWholeIsAnIssueAndAHalfRemovedLocaleNeverLags)
+{
+    AppRecord* app = addApp(ctx(), QStringLiteral("en-US"));
+    const QList<Localization*> l = addLocales(ctx(), app, {"en-US", "de-DE", "ja", "fr-FR"});
+    for (Localization* loc : l)
+        loc->markSynced();
+    endTurn();
+    AttentionTracker tracker(*app);
+    EXPECT_TRUE(tracker.attentionLocales().isEmpty());
+    const auto agrees = [&] {
+        endTurn();
+        return tracker.sets() == AttentionSets::of(*app) && tracker.key() == AttentionSets::keyOf(*app);
+    };
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+
+    l[1]->setPartlyRemovedAt(now);
+    EXPECT_TRUE(agrees());
+    EXPECT_EQ(tracker.attentionLocales(), codes({"de-DE"}));
+    l[2]->setUnconfirmedPushAt(now);
+    EXPECT_TRUE(agrees());
+    EXPECT_EQ(tracker.attentionLocales(), codes({"de-DE", "ja"}));
+
+    l[0]->setPromoText(QStringLiteral("Primary edit"));  // fr-FR and ja lag behind it, de-DE does not
+    EXPECT_TRUE(agrees());
+    EXPECT_EQ(Localization::outOfSyncWithPrimaryCount(*app), 2);
+    EXPECT_FALSE(l[1]->isOutOfSyncWithPrimary());
+    EXPECT_EQ(tracker.attentionLocales(), codes({"en-US", "de-DE", "ja", "fr-FR"}));
+
+    l[0]->setPromoText({});
+    l[1]->setPartlyRemovedAt(std::nullopt);  // made whole again at the store
+    EXPECT_TRUE(agrees());
+    EXPECT_EQ(tracker.attentionLocales(), codes({"ja"}));
+    l[2]->setUnconfirmedPushAt(std::nullopt);
+    EXPECT_TRUE(agrees());
+    EXPECT_TRUE(tracker.attentionLocales().isEmpty());
 }
 
 } // namespace

@@ -327,6 +327,16 @@ TEST_F(LocaleCreationServiceTest, AStoppedRunSendsNothingMoreAndSaysWhatWasHalfM
             EXPECT_TRUE(review().errors.value(code).startsWith(
                 QStringLiteral("App Store Connect already holds the name of %1").arg(code)));
         }
+        // A locale made in part is logged as made in part, never as added.
+        QStringList partly, expected;
+        for (ActivityEvent* e : ctx().fetch<ActivityEvent>()) {
+            if (e->summary().startsWith(QLatin1String("Added only part of")))
+                partly << e->summary() + QStringLiteral(" | ") + e->kindRaw();
+            ctx().remove(e);
+        }
+        for (const QString& code : c.halfMade)
+            expected << QStringLiteral("Added only part of %1 to %2 | tookPart").arg(code, app->name());
+        EXPECT_EQ(partly, expected);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "locales/LocaleRemoval.h"
 #include "model/StoreError.h"
 #include "model/records/ActivityEvent.h"
+#include "overview/ActivityStyle.h"
 #include "platform/system/WorkStop.h"
 #include "sync/PushCheck.h"
 #include "sync/ServiceTest.h"
@@ -240,6 +241,8 @@ TEST_F(LocaleRemovalTest, ARetryAfterAFailedVersionDeleteSendsOnlyTheVersionDele
                                                     "deleted its name, subtitle and privacy policy URL, but its "
                                                     "version texts are still there")))
         << logged[0].toStdString();
+    // Its row reads as what it is wherever the log shows it, not as a locale removed.
+    EXPECT_EQ(activitystyle::label(*ctx().fetchFirst<ActivityEvent>({})), QStringLiteral("Removal not finished"));
 
     asc.clearRequests();
     const auto retry = removal();
@@ -249,6 +252,69 @@ TEST_F(LocaleRemovalTest, ARetryAfterAFailedVersionDeleteSendsOnlyTheVersionDele
     EXPECT_TRUE(german->isDeleted());
     EXPECT_EQ(eventLines(QStringLiteral("localeDelete")).size(), 2);
     EXPECT_EQ(completions, 1);
+}
+
+// A half-done removal is not kept forever: each pull asks App Store Connect what is left of the locale. Made whole
+// again there, it is an ordinary locale once more, pushable with the edits it kept; gone there, its removal is finished
+// here as the removal itself would have finished it; still in part there, it stays half removed.
+TEST_F(LocaleRemovalTest, APullSettlesAHalfRemovedLocaleByWhatTheStoreListsOfIt)
+{
+    enum class Store { untouched, madeWholeAgain, restDeleted };
+    struct AfterHalf {
+        const char* how;
+        Store store;
+        bool kept;
+        bool halfRemoved;
+    };
+    const AfterHalf cases[] = {
+        {"the store still lists the version half", Store::untouched, true, true},
+        {"someone made the locale again at the store", Store::madeWholeAgain, true, false},
+        {"someone deleted the rest at the store", Store::restDeleted, false, false},
+    };
+    for (const AfterHalf& c : cases) {
+        SCOPED_TRACE(c.how);
+        germanAnew();
+        asc.answerNth(1, "DELETE", QStringLiteral("/v1/appStoreVersionLocalizations/.*"),
+                      FakeAppStoreConnect::errorReply(409, QStringLiteral("CONFLICT"), QStringLiteral("No"),
+                                                      QStringLiteral("Not now.")));
+        german->setSubtitle(QStringLiteral("Karten offline"));
+        ctx().save();
+        run(removal()->run());
+        ASSERT_TRUE(german->isPartlyRemoved());
+        switch (c.store) {
+        case Store::untouched: break;
+        case Store::madeWholeAgain: infoLocId = asc.addAppInfoLocalization(appInfoId, QStringLiteral("de-DE")); break;
+        case Store::restDeleted: asc.remove(versionLocId); break;
+        }
+        for (ActivityEvent* e : ctx().fetch<ActivityEvent>())
+            ctx().remove(e);
+        ctx().save();
+
+        const auto sync = std::make_shared<SyncService>(ctx(), std::make_unique<ASCClient>(ascClient()), &network);
+        run(sync->refreshApp(app));
+        QStringList removals;
+        for (const ActivityEvent* e : ctx().fetch<ActivityEvent>({}, {ascending("timestamp")})) {
+            if (e->activityType() == ActivityType::localeDelete)
+                removals << e->summary() + QStringLiteral(" | ") + e->severityRaw();
+        }
+        EXPECT_EQ(!german->isDeleted(), c.kept);
+        if (c.kept) {
+            EXPECT_EQ(german->isPartlyRemoved(), c.halfRemoved);
+            // Whole again, the edit it kept is offered for pushing once more; half removed, it is not.
+            EXPECT_EQ(german->isUnpushed(), !c.halfRemoved);
+            EXPECT_EQ(german->subtitle(), QStringLiteral("Karten offline"));
+            EXPECT_TRUE(removals.isEmpty()) << removals.join(u'\n').toStdString();
+        } else {
+            EXPECT_EQ(removals, QStringList{QStringLiteral("Removed de-DE from Trail Maps | warning")});
+        }
+        // As it stands on disk.
+        reopen();
+        app = ctx().fetchFirst<AppRecord>({});
+        german = locale(app, QStringLiteral("de-DE"));
+        EXPECT_EQ(german != nullptr, c.kept);
+        if (german)
+            EXPECT_EQ(german->isPartlyRemoved(), c.halfRemoved);
+    }
 }
 
 TEST_F(LocaleRemovalTest, AFailedLocalSaveKeepsTheDeletionPendingAndARetryOnlySavesAgain)
@@ -367,11 +433,11 @@ TEST_F(LocaleRemovalTest, ADeleteWhoseAnswerNeverCameWaitsForThePullThatTells)
     };
     const LostAnswer cases[] = {
         {"the client gives up, nothing was deleted", "^/v1/appInfoLocalizations/.*", false, Applied::none,
-         "App Store Connect had not removed de-DE", true, false},
+         "App Store Connect had not removed de-DE: Locale not removed", true, false},
         {"the client gives up, the name half was deleted", "^/v1/appInfoLocalizations/.*", false, Applied::appInfo,
-         "App Store Connect had removed only part of de-DE", true, true},
+         "App Store Connect had removed only part of de-DE: Removal not finished", true, true},
         {"the stop will not wait, the whole locale was deleted", "^/v1/appStoreVersionLocalizations/.*", true,
-         Applied::all, "App Store Connect had removed de-DE", false, false},
+         Applied::all, "App Store Connect had removed de-DE: Locale removed", false, false},
     };
     for (const LostAnswer& c : cases) {
         SCOPED_TRACE(c.how);
@@ -437,7 +503,7 @@ TEST_F(LocaleRemovalTest, ADeleteWhoseAnswerNeverCameWaitsForThePullThatTells)
         }
         QStringList pulled;
         for (const ActivityEvent* e : ctx().fetch<ActivityEvent>({}, {ascending("timestamp")}))
-            pulled << e->summary();
+            pulled << e->summary() + QStringLiteral(": ") + activitystyle::label(*e);
         EXPECT_TRUE(pulled.contains(QString::fromLatin1(c.settled))) << pulled.join(u'\n').toStdString();
         reopen();
         EXPECT_EQ(storedRows(QStringLiteral("Localization")), c.kept ? 2 : 1);

@@ -41,4 +41,38 @@ TEST(ActivityStyleTest, DrawsEachEventThroughTheOneTable)
     }
 }
 
+struct KindCase {
+    const char* typeRaw;
+    const char* kindRaw;
+    const char* label;
+};
+
+// What a change's event tells beyond its type is in its label: a change not known yet, one the store had not made,
+// and one it made only in part are never labelled as done.
+TEST(ActivityStyleTest, AnEventOfAChangeNotDoneWholeIsNeverLabelledDone)
+{
+    const KindCase cases[] = {
+        {"push", "", "Push"},
+        {"push", "unconfirmed", "Push not confirmed"},
+        {"push", "notTaken", "Push not taken"},
+        {"push", "tookPart", "Push taken in part"},
+        {"localeCreate", "unconfirmed", "Creation not confirmed"},
+        {"localeCreate", "notTaken", "Locale not added"},
+        {"localeCreate", "tookPart", "Locale added in part"},
+        {"localeDelete", "", "Locale removed"},
+        {"localeDelete", "unconfirmed", "Removal not confirmed"},
+        {"localeDelete", "notTaken", "Locale not removed"},
+        {"localeDelete", "tookPart", "Removal not finished"},
+        {"versionCreate", "notTaken", "Version not created"},
+        {"sync", "tookPart", "Sync"},
+        {"localeDelete", "bogus", "Locale removed"},
+    };
+    for (const KindCase& c : cases) {
+        ActivityEvent event;
+        event.setTypeRaw(QString::fromUtf8(c.typeRaw));
+        event.setKindRaw(QString::fromUtf8(c.kindRaw));
+        EXPECT_EQ(activitystyle::label(event), QString::fromUtf8(c.label)) << c.typeRaw << "/" << c.kindRaw;
+    }
+}
+
 } // namespace

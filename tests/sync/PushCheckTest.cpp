@@ -14,6 +14,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 namespace {
@@ -199,6 +200,32 @@ TEST(PushCheckWordsTest, OneLocaleIsItAndSeveralAreThem)
         const QString one = sentence.of(QStringLiteral("de-DE"), false);
         EXPECT_FALSE(one.contains(plural)) << one.toStdString();
     }
+}
+
+// Every log entry of a change tells its outcome by its kind, which labels the row: what the store took whole is
+// settled (no kind), what it took in part is tookPart, what it did not take is notTaken, and what is not known yet is
+// unconfirmed, whoever writes the entry.
+TEST(PushCheckWordsTest, EachOutcomeIsLoggedWithItsKind)
+{
+    using pushcheck::Change;
+    using pushcheck::Finding;
+    const QString store = QStringLiteral("App Store Connect");
+    const auto kindOf = [](const pushcheck::LogText& words) { return activitykind::rawValue(words.kind); };
+    for (Change change : {Change::push, Change::creation, Change::removal}) {
+        SCOPED_TRACE(int(change));
+        const auto settled = [&](Finding finding) {
+            return kindOf(pushcheck::settled(change, finding, store, QStringLiteral("de-DE"), false));
+        };
+        EXPECT_EQ(settled(Finding::took), QString());
+        EXPECT_EQ(settled(Finding::tookPart), QStringLiteral("tookPart"));
+        EXPECT_EQ(settled(Finding::tookNone), QStringLiteral("notTaken"));
+        EXPECT_EQ(settled(Finding::notYet), QStringLiteral("unconfirmed"));
+    }
+    for (const std::optional<QString>& why : {std::optional<QString>(), std::optional<QString>(QStringLiteral("No"))})
+        EXPECT_EQ(kindOf(pushcheck::removalLeftHalfDone(QStringLiteral("de-DE"), QStringLiteral("Atlas"), store, why)),
+                  QStringLiteral("tookPart"));
+    EXPECT_EQ(kindOf(pushcheck::removalFinishedAtStore(QStringLiteral("de-DE"), QStringLiteral("Atlas"), store)),
+              QString());
 }
 
 } // namespace

@@ -8,7 +8,7 @@ namespace {
 
 constexpr const char* kTypes[] = {"sync", "push", "localeCreate", "localeDelete", "versionCreate", "aiBatch"};
 constexpr const char* kSeverities[] = {"info", "warning", "error"};
-constexpr const char* kKinds[] = {"", "ascFullPull", "ascAppRefresh", "unconfirmed", "notTaken"};
+constexpr const char* kKinds[] = {"", "ascFullPull", "ascAppRefresh", "unconfirmed", "notTaken", "tookPart"};
 
 } // namespace
 

@@ -21,10 +21,11 @@ QString rawValue(ActivitySeverity severity);
 } // namespace activityseverity
 
 // Which run wrote an event, for the events the program itself looks up (the last pull the sidebar shows), or what
-// an event tells that its type does not: a change whose answer never came and is not known yet, or one a pull found
-// the store had not made. A stable name, never translated, so that it holds whatever language the summary was
-// written in. The other events name none.
-enum class ActivityKind { none, ascFullPull, ascAppRefresh, unconfirmed, notTaken };
+// an event tells that its type does not: a change whose answer never came and is not known yet, one a pull found
+// the store had not made, or one the store made only in part (a removal that left half the locale, a push or a
+// creation that landed for one half only). A stable name, never translated, so that it holds whatever language the
+// summary was written in. The other events name none.
+enum class ActivityKind { none, ascFullPull, ascAppRefresh, unconfirmed, notTaken, tookPart };
 
 namespace activitykind {
 QString rawValue(ActivityKind kind);  // "" for none

@@ -85,7 +85,7 @@ bool Localization::isDirty() const
 bool Localization::isOutOfSyncWithPrimary() const
 {
     const AppRecord* owner = app();
-    if (!owner || m_locale == owner->primaryLocale())
+    if (!owner || m_locale == owner->primaryLocale() || isPartlyRemoved())
         return false;
     for (const Localization* other : owner->localizations()) {
         if (other->locale() == owner->primaryLocale())
@@ -102,7 +102,7 @@ qsizetype Localization::outOfSyncWithPrimaryCount(const AppRecord& app)
         if (localization->locale() == app.primaryLocale()) {
             if (!primary)
                 primary = localization;
-        } else if (!localization->isDirty()) {
+        } else if (!localization->isDirty() && !localization->isPartlyRemoved()) {
             ++cleanOthers;
         }
     }

@@ -117,7 +117,8 @@ public:
     // Neither offered for pushing nor sent by any push: its last change waits for a check, or its removal is half
     // done.
     bool isHeldFromPush() const { return awaitsPushCheck() || isPartlyRemoved(); }
-    // The app's primary locale has unpushed edits and this (other) locale has none.
+    // The app's primary locale has unpushed edits and this (other) locale has none. A locale half removed is not: it
+    // is to be removed, not brought in line, and is told as a removal not finished instead.
     bool isOutOfSyncWithPrimary() const;
     // How many of the app's locales are out of sync with its primary, by the same rule, reading the primary
     // once: asking each locale finds it again each time, which adds up on every edit of a large app.

@@ -291,7 +291,7 @@ QCoro::Task<> PushService::pushASC(QString appId, QList<Target> dirty)
                                          failures.isEmpty()});
     }
     if (app)
-        recordASCFailures(*app, failures, unconfirmed);
+        recordASCFailures(*app, failures, unconfirmed, pushed.locales);
 }
 
 // Sends the app-info half, then the version half, each created first when App Store Connect has no
@@ -563,10 +563,12 @@ void PushService::notePushed(PushedEvent& pushed, const AppRecord& app, const QS
 }
 
 void PushService::recordASCFailures(const AppRecord& app, const QList<LocaleFailure>& failures,
-                                    const QStringList& unconfirmed)
+                                    const QStringList& unconfirmed, const QStringList& landed)
 {
-    for (const LocaleFailure& failure : failures)
-        recordEvent(app, pushreport::pushFailedFor(failure.locale), failure.message, ActivitySeverity::error);
+    for (const LocaleFailure& failure : failures) {
+        const ActivityKind kind = landed.contains(failure.locale) ? ActivityKind::tookPart : ActivityKind::none;
+        recordEvent(app, pushreport::pushFailedFor(failure.locale), failure.message, ActivitySeverity::error, kind);
+    }
     for (const QString& locale : unconfirmed) {
         const pushcheck::LogText words = pushcheck::unanswered(pushcheck::Change::push, locale, false,
                                                                storefront::consoleName(app.storefront()),

@@ -118,8 +118,10 @@ private:
                                     PushedEvent& pushed);
     void notePushed(PushedEvent& pushed, const AppRecord& app, const QString& locale);
     QCoro::Task<> pushPlay(AppRecord* app, QList<Target> dirty);
-    void recordASCFailures(const AppRecord& app, const QList<LocaleFailure>& failures,
-                           const QStringList& unconfirmed);
+    // `landed` names the locales of which App Store Connect confirmed a half: a failure of one of them is a push
+    // taken in part.
+    void recordASCFailures(const AppRecord& app, const QList<LocaleFailure>& failures, const QStringList& unconfirmed,
+                           const QStringList& landed);
     void markUnconfirmed(Localization* localization);
     void recordEvent(const AppRecord& app, const QString& summary, const QString& detail, ActivitySeverity severity,
                      ActivityKind kind = ActivityKind::none);

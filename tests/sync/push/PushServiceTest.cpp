@@ -55,6 +55,28 @@ TEST_F(PushServiceTest, PushesWhatTheStoreTakesAndReportsTheRest)
     EXPECT_EQ(log[1]->detail(), kNewVersionLine);
 }
 
+// A locale whose name half App Store Connect takes and whose version half it refuses is a push taken in part, and its
+// failure is logged so, not as a push that failed whole; one refused from its first request failed whole.
+TEST_F(PushServiceTest, AFailureAfterAConfirmedHalfIsLoggedAsAPushTakenInPart)
+{
+    AppRecord* app = addAscApp(QStringLiteral("READY_FOR_SALE"));
+    Localization* de = addAscLocale(app, QStringLiteral("de-DE"));
+    Localization* ja = addAscLocale(app, QStringLiteral("ja"));
+    ctx().save();
+    de->setTitle(QStringLiteral("Atlas Neu"));
+    de->setKeywords(QStringLiteral("karte"));
+    ja->setKeywords(QStringLiteral("地図"));
+
+    run(service->push(app));
+
+    QStringList logged;
+    for (const ActivityEvent* e : events())
+        logged << e->summary() + QStringLiteral(" | ") + e->severityRaw() + QStringLiteral(" | ") + e->kindRaw();
+    logged.sort();
+    EXPECT_EQ(logged, (QStringList{"Push failed for de-DE | error | tookPart", "Push failed for ja | error | ",
+                                   "Pushed 1 locale to ASC | info | "}));
+}
+
 // The store takes each locale as it is sent, so the log names each one as it goes live: a run cut short while a
 // later locale waits for its answer leaves an event that names every locale already pushed.
 TEST_F(PushServiceTest, EachPushedLocaleIsLoggedInTheSaveOfItsBaselines)
