@@ -293,6 +293,10 @@ TEST_F(UnconfirmedChangeWordsTest, ANewVersionNotYetKnownIsToldWhereverTheAppsCh
     int made = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // The version's words alone name no store.
+        const auto told = [&c](const QString& store) {
+            return c.told.contains(QLatin1String("%1")) ? c.told.arg(store) : c.told;
+        };
         const QString bundleId = QStringLiteral("com.example.versions%1").arg(++made);
         AppRecord* app = apptest::addApp(ctx(), QStringLiteral("Tides"), bundleId);
         addLocale(app, QStringLiteral("en-US"))->setTitle(QStringLiteral("Tides"));
@@ -318,7 +322,7 @@ TEST_F(UnconfirmedChangeWordsTest, ANewVersionNotYetKnownIsToldWhereverTheAppsCh
         const pushbar::State bar = frame.pushBar();
         EXPECT_EQ(bar.kind, pushbar::State::Kind::unconfirmed);
         EXPECT_EQ(bar.text, QLatin1String(c.title));
-        EXPECT_EQ(bar.toolTip, c.told.arg(QStringLiteral("App Store Connect")));
+        EXPECT_EQ(bar.toolTip, told(QStringLiteral("App Store Connect")));
         EXPECT_EQ(bar.accessibleName, QLatin1String(c.barName));
 
         // Overview's tile and the sidebar's pill.
@@ -328,10 +332,10 @@ TEST_F(UnconfirmedChangeWordsTest, ANewVersionNotYetKnownIsToldWhereverTheAppsCh
                                        [](const OverviewTile& t) { return t.id == QLatin1String("unpushed"); });
         ASSERT_NE(tile, tiles.cend());
         EXPECT_EQ(tile->subtitle, QLatin1String(c.inLine));
-        EXPECT_EQ(tile->toolTip, c.told.arg(QStringLiteral("The store")));
+        EXPECT_EQ(tile->toolTip, told(QStringLiteral("The store")));
         const approw::PendingCounts counts = approw::pendingCounts(*app);
         EXPECT_EQ(approw::unconfirmedCount(counts), c.pill);
-        EXPECT_EQ(approw::unconfirmedHelp(counts), c.told.arg(QStringLiteral("The store")));
+        EXPECT_EQ(approw::unconfirmedHelp(counts), told(QStringLiteral("The store")));
 
         // The palette's command that would ask for another version.
         QString command;

@@ -312,8 +312,9 @@ TEST_F(LocaleRemovalTest, APullSettlesAHalfRemovedLocaleByWhatTheStoreListsOfIt)
         app = ctx().fetchFirst<AppRecord>({});
         german = locale(app, QStringLiteral("de-DE"));
         EXPECT_EQ(german != nullptr, c.kept);
-        if (german)
+        if (german) {
             EXPECT_EQ(german->isPartlyRemoved(), c.halfRemoved);
+        }
     }
 }
 
