@@ -37,6 +37,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <iterator>
 #include <limits>
 
@@ -69,8 +71,14 @@ protected:
     void TearDown() override
     {
         views.clear();
-        // A pull started by a view runs to its end whatever became of the view.
-        EXPECT_TRUE(waitUntil([this] { return !RevenuePulls::instance().running(QStringLiteral("appStore::") + kAppId); }));
+        // A pull started by a view runs to its end whatever became of the view. One that outlives a slow machine's
+        // wait must not have the store closed under it: its next write would crash whichever test runs next and lose
+        // every later result, so the run ends here, naming this test.
+        if (!waitUntil([this] { return !RevenuePulls::instance().running(QStringLiteral("appStore::") + kAppId); },
+                       std::chrono::minutes(5))) {
+            ADD_FAILURE() << "a revenue pull started by the view was still running at the test's end";
+            std::abort();
+        }
         StoreTest::TearDown();
     }
 
