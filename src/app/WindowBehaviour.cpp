@@ -3,6 +3,7 @@
 #include "keywords/views/KeywordTableAccessible.h"
 #include "ui/content/SheetKeyboard.h"
 #include "ui/widgets/Accessibility.h"
+#include "ui/widgets/CaretInView.h"
 #include "ui/widgets/CellEditKeys.h"
 #include "ui/widgets/FocusInView.h"
 #include "ui/widgets/FocusKeeper.h"
@@ -18,6 +19,7 @@ void install(QApplication& application)
     QApplication::setStyle(new FocusRingStyle);  // the application owns it
     tooltipfit::install(application);
     focusinview::install(application);
+    caretinview::install(application);
     focuskeeper::install(application);
     celleditkeys::install(application);
     // The kit's accessible interfaces go last: a factory installed later is asked first, so theirs cover the

@@ -12,6 +12,7 @@
 #include "sync/PushCheck.h"
 #include "sync/push/PushService.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 #include <span>
@@ -51,6 +52,12 @@ void copyURLs(const Localization& from, Localization& to, const QDateTime& now)
             to.setText(field, value);
     }
     to.setUpdatedAt(now);
+}
+
+// A push held back by texts over their budgets, naming them.
+QString blockedPushText(const QString& labels)
+{
+    return QCoreApplication::translate("LocaleSectionModel", "Trim %1 to push").arg(labels);
 }
 
 } // namespace
@@ -249,7 +256,7 @@ LocaleSectionModel::Look LocaleSectionModel::look() const
     } else if (look.pushBlocked) {
         const QString joined = look.overLimitLabels.join(QStringLiteral(", "));
         const bool plural = look.overLimitLabels.size() > 1;
-        look.pushText = tr("Trim %1 to push").arg(joined);
+        look.pushText = blockedPushText(joined);
         look.pushToolTip = plural ? tr("Push is blocked because %1 are over the platform limit. Trim the fields in "
                                        "this locale to enable Push.")
                                         .arg(joined)
@@ -300,6 +307,17 @@ QStringList LocaleSectionModel::overLimitFieldLabels(Storefront storefront, cons
         if (!budget::fieldsOver(localization, {entry.field}).isEmpty())
             labels << tr(entry.label);
     return labels;
+}
+
+QStringList LocaleSectionModel::blockedPushTexts(Storefront storefront)
+{
+    const std::span<const Budgeted> table = storefront == Storefront::playStore
+                                                ? std::span<const Budgeted>(kPlayBudgeted)
+                                                : std::span<const Budgeted>(kAppStoreBudgeted);
+    QStringList texts;
+    for (const Budgeted& entry : table)
+        texts << blockedPushText(tr(entry.label));
+    return texts;
 }
 
 bool LocaleSectionModel::primaryHasAnyURL(const AppRecord& app)

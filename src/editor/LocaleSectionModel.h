@@ -106,6 +106,8 @@ public:
     // The labels of the store's texts over their budgets, in budget order: "Title", "Subtitle", "Keywords",
     // "Promo Text", "Description", "What's New" (App Store) or "Title", "Short description", "Description".
     static QStringList overLimitFieldLabels(Storefront storefront, const Localization& localization);
+    // The blocked push's text for each of the store's budgeted texts alone over its budget: "Trim Subtitle to push".
+    static QStringList blockedPushTexts(Storefront storefront);
     // The primary exists and one of its three web addresses is not empty (spaces count as present).
     static bool primaryHasAnyURL(const AppRecord& app);
     // Copies each non-empty address of `primary` that differs into `target` and stamps target's updatedAt.

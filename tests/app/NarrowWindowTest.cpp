@@ -8,6 +8,7 @@
 #include "app/OneAppProgramTest.h"
 #include "app/root/views/RootView.h"
 #include "clients/secrets/KeychainStore.h"
+#include "editor/views/CountedTextInput.h"
 #include "model/ModelContainer.h"
 #include "model/ModelContext.h"
 #include "model/records/Keyword.h"
@@ -16,6 +17,7 @@
 #include "nav/AppNavigationModel.h"
 #include "previews/PreviewsController.h"
 #include "previews/views/PreviewsView.h"
+#include "support/CaretInSight.h"
 #include "support/Click.h"
 #include "support/CutControls.h"
 #include "support/ClippedText.h"
@@ -36,6 +38,8 @@
 #include "workspace/views/WorkspaceFrameView.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -45,9 +49,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRect>
+#include <QRegion>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QWindow>
@@ -628,6 +635,255 @@ std::vector<NarrowCase> narrowCases()
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, NarrowWindowTest, ::testing::ValuesIn(narrowCases()),
+                         [](const ::testing::TestParamInfo<NarrowCase>& info) {
+                             return caseName(info.param).toStdString();
+                         });
+
+// Typing in the long fields of every workspace on a small laptop's 960×700 screen and on a 1920×1080 screen drawn at
+// 200 %, the window maximised and at its least: each field filled with 30 long lines, the caret taken to its end, its
+// start and down line by line, then typed and pasted at: the caret stays in the part of its page that shows. The
+// field stays where it stands in its page while a person types in it, a text typed past its budget and back
+// included (the push it holds back says so above), and the focus ring leaves every field's first letters clear.
+class TypingInViewTest : public NarrowWindowTest {
+protected:
+    // The layouts an edit or a key set off, run: they are posted, not timed.
+    static void flush()
+    {
+        for (int turn = 0; turn < 3; ++turn) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    }
+
+    // The window in front, where the keyboard is, as a person types in it.
+    void activate()
+    {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        ASSERT_TRUE(waitUntil([this] { return QApplication::activeWindow() == window; }));
+    }
+
+    // The multi-line fields `window` shows that a person types in.
+    static QList<QAbstractScrollArea*> longFields(const QWidget& window)
+    {
+        QList<QAbstractScrollArea*> found;
+        for (QAbstractScrollArea* area : window.findChildren<QAbstractScrollArea*>()) {
+            const auto* plain = qobject_cast<QPlainTextEdit*>(area);
+            const auto* rich = qobject_cast<QTextEdit*>(area);
+            const bool editable = (plain && !plain->isReadOnly()) || (rich && !rich->isReadOnly());
+            if (editable && area->isVisible() && area->isEnabled() && (area->focusPolicy() & Qt::TabFocus))
+                found.append(area);
+        }
+        return found;
+    }
+
+    // Where `field` stands: its top in the page it stands in, and that page's top in the window. Neither changes
+    // while a person types, unless the field itself is scrolled into view.
+    static QPoint placeOf(const QWidget& field)
+    {
+        for (const QWidget* part = &field; part && !part->isWindow(); part = part->parentWidget()) {
+            const QWidget* holder = part->parentWidget();
+            const auto* page = holder ? qobject_cast<const QScrollArea*>(holder->parentWidget()) : nullptr;
+            if (page && page->widget() == part)
+                return {field.mapTo(part, QPoint(0, 0)).y(), page->viewport()->mapTo(field.window(), QPoint(0, 0)).y()};
+        }
+        return {field.mapTo(field.window(), QPoint(0, 0)).y(), 0};
+    }
+
+    static QString thirtyLongLines()
+    {
+        QStringList lines;
+        for (int line = 1; line <= 30; ++line) {
+            lines << QStringLiteral("Line %1: every tide of every harbour, offline, with the moon, the swell and the "
+                                    "wind for the day ahead.")
+                         .arg(line);
+        }
+        return lines.join(u'\n');
+    }
+
+    static void paste(QWidget& field, const QString& text, bool replacing)
+    {
+        QApplication::clipboard()->setText(text);
+        if (replacing)
+            QTest::keyClick(&field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(&field, Qt::Key_V, Qt::ControlModifier);
+    }
+
+    // The keys of a person working in `field`, the caret looked for after each.
+    void typeIn(QAbstractScrollArea& field, const QString& where, QStringList& faults)
+    {
+        const QString name = field.accessibleName().isEmpty() ? field.objectName() : field.accessibleName();
+        const QString in = QStringLiteral("%1, %2 in a %3×%4 window: ")
+                               .arg(where, name)
+                               .arg(window->width())
+                               .arg(window->height());
+        const auto look = [&](const QString& step) {
+            flush();
+            if (const QString problem = testsupport::caretOutOfSight(field); !problem.isEmpty())
+                faults << in + step + QStringLiteral(": ") + problem;
+        };
+        field.setFocus(Qt::TabFocusReason);
+        flush();
+        paste(field, thirtyLongLines(), true);
+        testsupport::settle();
+        look(QStringLiteral("30 lines pasted"));
+        QTest::keyClick(&field, Qt::Key_Home, Qt::ControlModifier);
+        look(QStringLiteral("Ctrl+Home"));
+        for (int down = 1; down <= 30; ++down) {
+            QTest::keyClick(&field, Qt::Key_Down);
+            look(QStringLiteral("Down ×%1").arg(down));
+        }
+        QTest::keyClick(&field, Qt::Key_Home, Qt::ControlModifier);
+        look(QStringLiteral("Ctrl+Home again"));
+        QTest::keyClick(&field, Qt::Key_End, Qt::ControlModifier);
+        look(QStringLiteral("Ctrl+End"));
+        // Typing at the end: new lines below the last, each in view, and the field where it stood.
+        const QPoint place = placeOf(field);
+        for (int line = 0; line < 3; ++line) {
+            QTest::keyClick(&field, Qt::Key_Return);
+            look(QStringLiteral("Return ×%1 at the end").arg(line + 1));
+            QTest::keyClicks(&field, QStringLiteral("Low water"));
+            look(QStringLiteral("a word typed on a new line"));
+            if (placeOf(field) != place) {
+                faults << in + QStringLiteral("the field moved from %1 to %2 in its page (the page from %3 to %4) "
+                                              "while typed in")
+                                   .arg(place.x()).arg(placeOf(field).x()).arg(place.y()).arg(placeOf(field).y());
+            }
+        }
+        // And 30 lines pasted at the start, which leave the caret after them.
+        QTest::keyClick(&field, Qt::Key_Home, Qt::ControlModifier);
+        paste(field, thirtyLongLines() + u'\n', false);
+        testsupport::settle();
+        look(QStringLiteral("30 lines pasted at the start"));
+    }
+
+    // Each field of the open card that counts against a budget, typed from one short of it to one past it and back.
+    void crossEveryBudget(const QString& where, QStringList& faults)
+    {
+        const QWidget* card = testsupport::shownChild<QWidget>(*window, "localeSection_en-US");
+        ASSERT_NE(card, nullptr) << where.toStdString();
+        int crossed = 0;
+        for (CountedTextInput* input : card->findChildren<CountedTextInput*>()) {
+            if (!input->isVisible() || input->limit() <= 0)
+                continue;
+            QWidget* field = input->findChild<QLineEdit*>(QStringLiteral("textField"));
+            if (!field)
+                field = input->findChild<QTextEdit*>(QStringLiteral("textEditor"));
+            if (!field || !field->isEnabled())
+                continue;
+            const QString in = QStringLiteral("%1, %2 typed across its budget of %3 in a %4×%5 window: ")
+                                   .arg(where, input->label()->text())
+                                   .arg(input->limit())
+                                   .arg(window->width())
+                                   .arg(window->height());
+            QString nearly;
+            while (nearly.size() < input->limit())
+                nearly += QStringLiteral("tide ");
+            nearly = nearly.left(int(input->limit()) - 1);
+            if (nearly.endsWith(u' '))
+                nearly[nearly.size() - 1] = u'x';
+            field->setFocus(Qt::TabFocusReason);
+            paste(*field, nearly, true);
+            testsupport::settle();
+            QTest::keyClick(field, Qt::Key_End, Qt::ControlModifier);
+            flush();
+            const QPoint place = placeOf(*field);
+            const auto stays = [&](const QString& step) {
+                flush();
+                if (placeOf(*field) != place) {
+                    const QPoint now = placeOf(*field);
+                    faults << in + step
+                                  + QStringLiteral(": the field moved from %1 to %2 in its page (the page from %3 to %4)")
+                                        .arg(place.x()).arg(now.x()).arg(place.y()).arg(now.y());
+                }
+            };
+            QTest::keyClick(field, Qt::Key_A);
+            stays(QStringLiteral("at its budget"));
+            QTest::keyClick(field, Qt::Key_B);
+            stays(QStringLiteral("one past it"));
+            QTest::keyClick(field, Qt::Key_Backspace);
+            stays(QStringLiteral("back at its budget"));
+            QTest::keyClick(field, Qt::Key_Backspace);
+            stays(QStringLiteral("one short again"));
+            ++crossed;
+        }
+        EXPECT_GE(crossed, play() ? 2 : 4) << where.toStdString() << ": the budgeted fields were not found";
+    }
+};
+
+TEST_P(TypingInViewTest, TheCaretStaysInSightAndTheFieldStaysPut)
+{
+    ASSERT_NO_FATAL_FAILURE(activate());
+    QStringList faults;
+    // Each field once, wherever it shows first: the same text shows again in the views that follow.
+    QSet<QString> typed;
+    walkEveryWorkspace([&](const QString& name) {
+        testsupport::settle();
+        if (name == QLatin1String("workspace-markets-en-US"))
+            crossEveryBudget(name, faults);
+        for (QAbstractScrollArea* field : longFields(*window)) {
+            const QString which = testsupport::clipped::where(field);
+            const QString key = which.section(u'/', -3);
+            if (typed.contains(key))
+                continue;
+            typed.insert(key);
+            typeIn(*field, name, faults);
+        }
+    });
+    // At least Markets' long fields and, for an App Store app, the release notes.
+    EXPECT_GE(typed.size(), play() ? 1 : 3);
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(u'\n').toStdString();
+}
+
+TEST_P(TypingInViewTest, TheFocusRingLeavesEveryFieldsTextClear)
+{
+    ASSERT_NO_FATAL_FAILURE(activate());
+    QStringList faults;
+    int looked = 0;
+    walkEveryWorkspace([&](const QString& name) {
+        testsupport::settle();
+        for (QAbstractScrollArea* field : longFields(*window)) {
+            field->setFocus(Qt::TabFocusReason);
+            flush();
+            const QWidget* ring = field->findChild<QWidget*>(QStringLiteral("focusRing"), Qt::FindDirectChildrenOnly);
+            const QString in = name + QStringLiteral(", ") + field->objectName() + QStringLiteral(": ");
+            if (!ring || !ring->isVisible()) {
+                faults << in + QStringLiteral("no focus ring");
+                continue;
+            }
+            ++looked;
+            auto* rich = qobject_cast<QTextEdit*>(field);
+            auto* plain = qobject_cast<QPlainTextEdit*>(field);
+            QTextCursor start = rich ? rich->textCursor() : plain->textCursor();
+            start.setPosition(0);
+            const QRect caret = rich ? rich->cursorRect(start) : plain->cursorRect(start);
+            const QRect firstLetter(field->viewport()->mapTo(field, caret.topLeft()),
+                                    QSize(field->fontMetrics().averageCharWidth(), caret.height()));
+            const QRegion band = QRegion(ring->mask()).translated(ring->pos());
+            if (band.intersects(firstLetter)) {
+                faults << in + QStringLiteral("the ring over the %1×%2 field's edge covers its first letter at %3,%4")
+                                   .arg(field->width())
+                                   .arg(field->height())
+                                   .arg(firstLetter.x())
+                                   .arg(firstLetter.y());
+            }
+        }
+    });
+    EXPECT_GT(looked, 0);
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(u'\n').toStdString();
+}
+
+std::vector<NarrowCase> typingCases()
+{
+    std::vector<NarrowCase> cases;
+    for (const bool maximised : {true, false}) {
+        for (const Storefront store : {Storefront::appStore, Storefront::playStore})
+            cases.push_back({QSize(), store, Moment::rest, maximised});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, TypingInViewTest, ::testing::ValuesIn(typingCases()),
                          [](const ::testing::TestParamInfo<NarrowCase>& info) {
                              return caseName(info.param).toStdString();
                          });

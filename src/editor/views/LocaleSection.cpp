@@ -24,6 +24,7 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMargins>
@@ -34,6 +35,8 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -289,9 +292,26 @@ LocaleSection::LocaleSection(AppRecord& app, Localization& localization, PushHol
                              .arg(localization.locale()));
     connect(h.revert, &QToolButton::clicked, this, &LocaleSection::confirmRevert);
     actionRow->addWidget(h.revert);
-    h.push = headerButton(QStringLiteral("pushButton"), m_header);
+    // Push keeps the room it takes when a text past its budget holds it back ("Trim Subtitle to push"): a text
+    // typed past its budget, or back within it, then changes the button's words alone, never the header's rows and
+    // so never where the field being typed in stands.
+    auto* pushRoom = new QWidget(m_header);
+    pushRoom->setObjectName(QStringLiteral("pushRoom"));
+    auto* pushRow = new QHBoxLayout(pushRoom);
+    pushRow->setContentsMargins(0, 0, 0, 0);
+    pushRow->addStretch(1);
+    h.push = headerButton(QStringLiteral("pushButton"), pushRoom);
     connect(h.push, &QPushButton::clicked, this, &LocaleSection::push);
-    actionRow->addWidget(h.push);
+    pushRow->addWidget(h.push);
+    showSymbol(h.push, QStringLiteral("exclamationmark.triangle.fill"), ColorRole::Orange);
+    int blockedWidth = 0;
+    for (const QString& text : LocaleSectionModel::blockedPushTexts(app.storefront())) {
+        h.push->setText(text);
+        blockedWidth = std::max(blockedWidth, h.push->sizeHint().width());
+    }
+    h.push->setIcon(QIcon());  // drawn by render() for what the locale holds
+    pushRoom->setMinimumWidth(blockedWidth);
+    actionRow->addWidget(pushRoom);
     if (!play) {
         h.remove = new QToolButton(m_header);
         h.remove->setObjectName(QStringLiteral("removeButton"));

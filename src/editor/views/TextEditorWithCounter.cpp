@@ -18,6 +18,8 @@
 
 namespace {
 
+// Room between the frame and the text. It is the editor's own margin, not room around the editor: the focus ring is
+// laid over the editor's edge, where it would cover the first letters of every line and the top of the first one.
 constexpr int kPadding = 6;
 constexpr qreal kRadius = 6;
 
@@ -53,7 +55,7 @@ public:
         // text and lay the whole document out again, twice, which a long text pays for in seconds.
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        document()->setDocumentMargin(0);
+        document()->setDocumentMargin(kPadding);
         viewport()->setAutoFillBackground(false);
         connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
                 [this] { updateGeometry(); });
@@ -63,7 +65,10 @@ public:
     {
         return {QTextEdit::sizeHint().width(), int(std::ceil(document()->size().height()))};
     }
-    QSize minimumSizeHint() const override { return {QTextEdit::minimumSizeHint().width(), fontMetrics().height()}; }
+    QSize minimumSizeHint() const override
+    {
+        return {QTextEdit::minimumSizeHint().width(), fontMetrics().height() + 2 * kPadding};
+    }
 
     // Word wrapping unless the text has a stretch without a break opportunity (see WrapRule).
     void wrapFor(const QString& text)
@@ -107,9 +112,9 @@ TextEditorWithCounter::TextEditorWithCounter(const QString& label, const TextBin
 {
     m_area->setObjectName(QStringLiteral("editingArea"));
     m_area->setMinimumHeight(minHeight);
-    auto* padding = new QVBoxLayout(m_area);
-    padding->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
-    padding->addWidget(m_edit);
+    auto* inside = new QVBoxLayout(m_area);
+    inside->setContentsMargins(0, 0, 0, 0);
+    inside->addWidget(m_edit);
     m_edit->setObjectName(QStringLiteral("textEditor"));
     m_edit->setFont(textstyle::font(TextStyle::Body));
     m_edit->setAccessibleName(label);

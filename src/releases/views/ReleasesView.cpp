@@ -20,6 +20,7 @@
 #include "ui/widgets/BusySpinner.h"
 #include "ui/widgets/Divider.h"
 #include "ui/widgets/FocusChain.h"
+#include "ui/widgets/PlainToolTip.h"
 #include "ui/widgets/ScrollPage.h"
 #include "ui/widgets/StyledLabel.h"
 #include "ui/widgets/SymbolLabel.h"
@@ -390,9 +391,12 @@ QWidget* ReleasesView::buildTimeline()
     auto* header = new QHBoxLayout;
     header->addWidget(styledLabel(tr("Version timeline"), TextStyle::Headline, ColorRole::Primary, section));
     if (const std::optional<QString>& error = m_timeline->error()) {
-        QLabel* red = styledLabel(error->section(QLatin1Char('\n'), 0, 0), TextStyle::Caption, ColorRole::Red, section);
+        // One line, shortened to the room beside the title: a store's message runs to thousands of characters, which
+        // the whole text in its tooltip keeps.
+        QLabel* red =
+            elidedStyledLabel(error->section(QLatin1Char('\n'), 0, 0), TextStyle::Caption, ColorRole::Red, section);
         red->setObjectName(QStringLiteral("timelineError"));
-        red->setToolTip(*error);
+        red->setToolTip(plainToolTip(*error));
         header->addWidget(red, 1);
     } else {
         header->addStretch(1);

@@ -141,6 +141,8 @@ Banner pushUnconfirmed(const QString& message)
     banner.message = message;
     banner.messageHeight = 120;
     banner.offersRetry = false;
+    // It comes by itself, when the store's answer is given up on, perhaps while the person types.
+    banner.floats = true;
     return banner;
 }
 
@@ -148,6 +150,7 @@ Banner nothingToPushUntilChecked(const QString& message)
 {
     Banner banner = pushUnconfirmed(message);
     banner.title = Text::tr("Nothing to push yet");
+    banner.floats = false;  // the answer to a push asked for
     return banner;
 }
 
@@ -156,6 +159,7 @@ Banner nothingToPushRemovedInPart(const QString& message)
     Banner banner = pushUnconfirmed(message);
     banner.symbol = QStringLiteral("trash");
     banner.title = Text::tr("Nothing to push");
+    banner.floats = false;
     return banner;
 }
 

@@ -7,8 +7,10 @@
 #include "ui/content/ContentLoadingPlaceholder.h"
 #include "ui/content/DeferredContent.h"
 #include "ui/content/SheetPresenter.h"
+#include "ui/theme/ColorRole.h"
 #include "ui/widgets/Banner.h"
 #include "ui/widgets/ShapeBox.h"
+#include "ui/widgets/TintedPanel.h"
 #include "workspace/NewVersionRule.h"
 #include "workspace/views/CreateVersionSheet.h"
 #include "workspace/views/EmptyListingPlaceholder.h"
@@ -40,6 +42,11 @@ using ContentIdentity = std::tuple<AppView, const AppRecord*, bool>;
 constexpr int kFloatingMargin = 12;
 constexpr int kFloatingWidest = 640;
 
+// The create-version line: a band of tint across the column, or, laid over the workspace, an outlined card that hides
+// what lies under it.
+const TintedPanel::Look kCreateVersionLook{ColorRole::Red, 0.08, ColorRole::Red, 0, 0};
+const TintedPanel::Look kFloatingCreateVersionLook{ColorRole::Red, 0.08, ColorRole::Red, 0.45, 8, 1, true};
+
 bool showsEmptyListing(AppView view)
 {
     return view == AppView::overview || view == AppView::markets;
@@ -57,7 +64,7 @@ WorkspaceFrameView::WorkspaceFrameView(ModelContext& context, AppNavigationModel
     , m_divider(ShapeBox::divider(this))
     , m_pullBanner(new FailureBanner(tr("Retry"), this))
     , m_pushBanner(new FailureBanner(tr("Retry unpushed locales"), this))
-    , m_createVersionBanner(new Banner({ColorRole::Red, 0.08, ColorRole::Red, 0, 0}, this))
+    , m_createVersionBanner(new Banner(kCreateVersionLook, this))
     , m_content(new DeferredContent(this))
 {
     setObjectName(QStringLiteral("appStorePage"));
@@ -88,6 +95,7 @@ WorkspaceFrameView::WorkspaceFrameView(ModelContext& context, AppNavigationModel
 
     m_content->installEventFilter(this);
     m_pushBanner->installEventFilter(this);
+    m_createVersionBanner->installEventFilter(this);
 
     m_controller->setAvailableSheets(m_registry.sheets());
 
@@ -171,45 +179,55 @@ void WorkspaceFrameView::renderBanners()
     const std::optional<frametext::Banner> push = m_controller->pushBanner();
     if (push)
         m_pushBanner->render(*push);
-    floatPushBanner(push && push->floats);
+    floatBanner(m_pushBanner, push && push->floats);
     m_pushBanner->setVisible(push.has_value());
-    // A creation not confirmed shows until a pull settles it: there is nothing to dismiss.
+    // A creation not confirmed shows until a pull settles it: there is nothing to dismiss. It comes by itself, when
+    // the store's answer is given up on, so it floats as the push's passing words do; a failure the person asked
+    // about takes its place in the column.
     const std::optional<QString> error = m_controller->createVersionError();
     const std::optional<QString> shown = error ? error : m_controller->createVersionUnconfirmed();
+    const bool unconfirmed = shown && !error;
+    m_createVersionBanner->setLook(unconfirmed ? kFloatingCreateVersionLook : kCreateVersionLook);
+    floatBanner(m_createVersionBanner, unconfirmed);
     m_createVersionBanner->setVisible(shown.has_value());
     m_createVersionBanner->setText(shown.value_or(QString()));
     m_createVersionDismiss->setVisible(error.has_value());
+    placeFloatingBanners();
     fitBanners();
 }
 
-void WorkspaceFrameView::floatPushBanner(bool floats)
+void WorkspaceFrameView::floatBanner(QWidget* banner, bool floats)
 {
     // A failure takes its place in the column, above the workspace, and stays until dealt with; a passing word lies
     // over the workspace's top, in no layout, so that the field being typed in stays under the hands.
     auto* column = static_cast<QBoxLayout*>(layout());
-    const bool inColumn = column->indexOf(m_pushBanner) >= 0;
+    const bool inColumn = column->indexOf(banner) >= 0;
     if (floats && inColumn) {
-        column->removeWidget(m_pushBanner);
+        column->removeWidget(banner);
     } else if (!floats && !inColumn) {
-        column->insertWidget(column->indexOf(m_pullBanner) + 1, m_pushBanner);
+        // Back where it stood: the push's under the pull's, the creation's right above the workspace.
+        const int at = banner == m_pushBanner ? column->indexOf(m_pullBanner) + 1 : column->indexOf(m_content);
+        column->insertWidget(at, banner);
         return;
     }
-    if (floats) {
-        m_pushBanner->raise();
-        placePushBanner();
-    }
+    if (floats)
+        banner->raise();
 }
 
-void WorkspaceFrameView::placePushBanner()
+void WorkspaceFrameView::placeFloatingBanners()
 {
-    if (layout()->indexOf(m_pushBanner) >= 0)
-        return;
+    // One under the other, from the workspace's top, each as tall as it needs where the workspace has the room.
     const QRect over = m_content->geometry();
     const int width = std::max(0, std::min(kFloatingWidest, over.width() - 2 * kFloatingMargin));
-    const int needed = m_pushBanner->hasHeightForWidth() ? m_pushBanner->heightForWidth(width)
-                                                         : m_pushBanner->sizeHint().height();
-    const int height = std::max(0, std::min(needed, over.height() - 2 * kFloatingMargin));
-    m_pushBanner->setGeometry(over.x() + (over.width() - width) / 2, over.y() + kFloatingMargin, width, height);
+    int top = over.y() + kFloatingMargin;
+    for (QWidget* banner : {static_cast<QWidget*>(m_pushBanner), static_cast<QWidget*>(m_createVersionBanner)}) {
+        if (layout()->indexOf(banner) >= 0 || banner->isHidden())
+            continue;
+        const int needed = banner->hasHeightForWidth() ? banner->heightForWidth(width) : banner->sizeHint().height();
+        const int height = std::max(0, std::min(needed, over.bottom() + 1 - kFloatingMargin - top));
+        banner->setGeometry(over.x() + (over.width() - width) / 2, top, width, height);
+        top += height + kFloatingMargin / 2;
+    }
 }
 
 void WorkspaceFrameView::fitBanners()
@@ -217,7 +235,7 @@ void WorkspaceFrameView::fitBanners()
     // The failures in the column share what the workspace leaves of it at its least: a long message scrolls inside
     // its banner rather than press the workspace below what it needs. The create-version line is a few lines at most.
     int room = height() - m_header->height() - m_divider->height() - m_content->minimumSizeHint().height();
-    if (!m_createVersionBanner->isHidden())
+    if (!m_createVersionBanner->isHidden() && layout()->indexOf(m_createVersionBanner) >= 0)
         room -= m_createVersionBanner->height();
     QList<FailureBanner*> shared;
     for (FailureBanner* banner : {m_pullBanner, m_pushBanner}) {
@@ -244,7 +262,7 @@ int WorkspaceFrameView::leastHeight() const
     // Not the layout's least, which holds each banner's message at the height it has now: a window would never
     // shrink below the height it had when a long message came.
     int least = m_header->height() + m_divider->height() + m_content->minimumSizeHint().height();
-    if (!m_createVersionBanner->isHidden())
+    if (!m_createVersionBanner->isHidden() && layout()->indexOf(m_createVersionBanner) >= 0)
         least += m_createVersionBanner->height();
     for (const FailureBanner* banner : {m_pullBanner, m_pushBanner}) {
         if (!banner->isHidden() && layout()->indexOf(banner) >= 0)
@@ -267,9 +285,10 @@ bool WorkspaceFrameView::eventFilter(QObject* watched, QEvent* event)
 {
     // The floating banner follows the workspace it lies over, and its own height as its text wraps.
     const bool moved = watched == m_content && (event->type() == QEvent::Resize || event->type() == QEvent::Move);
-    const bool relaid = watched == m_pushBanner && event->type() == QEvent::LayoutRequest;
+    const bool relaid = (watched == m_pushBanner || watched == m_createVersionBanner)
+                        && event->type() == QEvent::LayoutRequest;
     if (moved || relaid)
-        placePushBanner();
+        placeFloatingBanners();
     if (watched == m_content && event->type() == QEvent::LayoutRequest)
         fitBanners();
     return QWidget::eventFilter(watched, event);

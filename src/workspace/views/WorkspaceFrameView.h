@@ -49,8 +49,8 @@ protected:
 
 private:
     void renderBanners();
-    void floatPushBanner(bool floats);
-    void placePushBanner();
+    void floatBanner(QWidget* banner, bool floats);
+    void placeFloatingBanners();
     void fitBanners();
     int leastHeight() const;
     void renderContent();

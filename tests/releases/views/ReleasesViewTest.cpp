@@ -48,6 +48,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPoint>
 #include <QPointer>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -242,6 +243,42 @@ TEST_F(ReleasesViewTest, TheTimelineListsTheStoresVersionsAndSwitches)
     EXPECT_TRUE(view->readyLocales().contains(QStringLiteral("en-US")));
     EXPECT_NE(view->findChild<QWidget*>(QStringLiteral("version-") + next)->findChild<QLabel*>(QStringLiteral("editing")),
               nullptr);
+}
+
+// A store that refuses the versions with its whole detail, thousands of characters on one line: the timeline says so
+// on one line shortened beside its title, the whole text in its tooltip, and the page never scrolls sideways.
+TEST_F(ReleasesViewTest, ALongRefusalStaysOnOneLineInsideThePage)
+{
+    fake::FakeAppStoreConnect asc;
+    asc.installAsOrigin();
+    testsupport::storeAscCredentials();
+    const QString appId = asc.addApp(QStringLiteral("Alpha"), QStringLiteral("com.example.alpha"));
+    asc.addAppInfo(appId);
+    QString detail = QStringLiteral("The request could not be completed because");
+    while (detail.size() < 2000)
+        detail += QStringLiteral(" the resource is in a state that does not allow it");
+    asc.answerNth(1, "GET", QStringLiteral(".*appStoreVersions.*"),
+                  fake::FakeAppStoreConnect::errorReply(409, QStringLiteral("ENTITY_ERROR"),
+                                                        QStringLiteral("The request could not be completed."), detail));
+    AppRecord* app = addApp(ctx(), QStringLiteral("en-US"), Storefront::appStore, appId);
+    app->setEditableVersionId(QStringLiteral("v-edit"));
+    addLocales(ctx(), app, {QStringLiteral("en-US")});
+    ctx().save();
+    show(app);
+    ASSERT_TRUE(waitUntil([&] { return !view->timeline()->isFetching() && view->timeline()->error(); }));
+    settle();
+    const auto* error = child<QLabel>(QStringLiteral("timelineError"));
+    ASSERT_NE(error, nullptr);
+    EXPECT_TRUE(view->timeline()->error()->contains(detail.left(200)));
+    EXPECT_TRUE(error->toolTip().contains(detail.left(200)));
+    const QWidget* section = child(QStringLiteral("versionTimeline"));
+    ASSERT_NE(section, nullptr);
+    EXPECT_LE(error->mapTo(section, QPoint(error->width(), 0)).x(), section->width());
+    for (const QScrollArea* page : view->findChildren<QScrollArea*>()) {
+        if (page->isVisible()) {
+            EXPECT_EQ(page->horizontalScrollBar()->maximum(), 0) << page->objectName().toStdString();
+        }
+    }
 }
 
 TEST_F(ReleasesViewTest, TheTranslatorsReviewAndPushRaisesTheIntentForItsApp)

@@ -57,4 +57,25 @@ TEST(FrameTextTest, BannersPlaceholdersAndBadge)
     EXPECT_EQ(frametext::overviewBadgeAccessibleName(1), "1 actions waiting on Overview. Click to switch.");
 }
 
+// What comes by itself (a push under way elsewhere, a push whose answer never came) floats over the workspace, so that
+// the field being typed in stays where it is; what answers a person's own push, or a failure to deal with, takes its
+// place in the column.
+TEST(FrameTextTest, OnlyTheNoticesThatComeByThemselvesFloat)
+{
+    const struct {
+        const char* name;
+        frametext::Banner banner;
+        bool floats;
+    } cases[] = {
+        {"push under way", frametext::pushUnderWay(Storefront::appStore), true},
+        {"push not confirmed", frametext::pushUnconfirmed(QStringLiteral("m")), true},
+        {"nothing to push yet", frametext::nothingToPushUntilChecked(QStringLiteral("m")), false},
+        {"nothing to push", frametext::nothingToPushRemovedInPart(QStringLiteral("m")), false},
+        {"push failed", frametext::pushFailure(QStringLiteral("m"), false), false},
+        {"pull failed", frametext::pullFailure(Storefront::appStore, QStringLiteral("m")), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.banner.floats, c.floats) << c.name;
+}
+
 } // namespace

@@ -11,6 +11,8 @@
 #include "support/FakeStoresTest.h"
 #include "support/Wait.h"
 #include "support/WindowWalk.h"
+#include "ui/content/ContentLoadingPlaceholder.h"
+#include "ui/content/DeferredContent.h"
 #include "ui/content/SheetPresenter.h"
 #include "ui/widgets/Banner.h"
 #include "workspace/views/CreateVersionSheet.h"
@@ -25,10 +27,13 @@
 #include "workspace/views/WorkspaceSwitcher.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRect>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -394,6 +399,40 @@ TEST_F(WorkspaceFrameViewTest, AVersionCreationFailureShowsWithItsAppUntilDismis
     window.frame->setApp(garden);
     window.frame->setApp(atlas);
     EXPECT_FALSE(shownInFrame(banner));
+}
+
+// The word that a creation's answer never came arrives by itself, perhaps while a person types in a field of the
+// workspace: it lies over the workspace's top, and the workspace stays where it stood.
+TEST_F(WorkspaceFrameViewTest, ACreationNotConfirmedFloatsAndMovesNothing)
+{
+    AppRecord* atlas = ascApp({QStringLiteral("en-US")}, QStringLiteral("READY_FOR_SALE"));
+    nav.setActiveView(AppView::markets);
+    Window& window = open(atlas);
+    auto* content = window.frame->findChild<DeferredContent*>();
+    ASSERT_NE(content, nullptr);
+    auto* banner = child<Banner>(window, "createVersionBanner");
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(shownInFrame(banner));
+    const QRect before = content->geometry();
+
+    const QDateTime at = QDateTime::currentDateTimeUtc();
+    atlas->setVersionSentString(QStringLiteral("2.1"));
+    atlas->setVersionSentAt(at);
+    atlas->setUnconfirmedVersionAt(at);
+    ASSERT_TRUE(waitUntil([&] { return shownInFrame(banner); }));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(content->geometry(), before);
+    EXPECT_TRUE(content->geometry().contains(banner->geometry())) << "the notice does not lie over the workspace";
+    EXPECT_GE(banner->height(), banner->heightForWidth(banner->width()));
+
+    // Settled: it goes, and the workspace stays where it stood.
+    atlas->setUnconfirmedVersionAt(std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return !shownInFrame(banner); }));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(content->geometry(), before);
 }
 
 // A creation whose answer never came may have made the version: until a pull settles it, the frame says so with
