@@ -7,13 +7,17 @@
 #include "model/store/Database.h"
 #include "nav/Autosave.h"
 #include "platform/update/UpdaterController.h"
+#include "support/AccessibilityEvents.h"
+#include "support/AllSaid.h"
 #include "support/Click.h"
 #include "support/TempHome.h"
 #include "support/Wait.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringList>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -123,6 +127,31 @@ TEST_F(SaveOnQuitTest, AFailedSaveIsShownAndTheLastWindowStaysOpenOnce)
     // Asked twice: the user chose to go.
     window->close();
     EXPECT_EQ(runUntilQuit(), 0);
+}
+
+// A failed save comes by itself, wherever the person is: a screen reader is told it as an alert, with what is kept;
+// once, though every window shows it.
+TEST_F(SaveOnQuitTest, AFailedSaveIsSaidOnceToAScreenReader)
+{
+    const testsupport::AccessibilityOn accessibility;
+    MainWindow* window = app->openMainWindow();
+    MainWindow* second = app->openMainWindow();
+    const testsupport::AccessibilityEvents reader;
+    refuseSaves();
+    locale->setSubtitle(QStringLiteral("Neu"));
+    EXPECT_FALSE(app->autosave().saveNow());
+    SaveFailureBanner* banner = window->saveFailureBanner();
+    ASSERT_TRUE(banner->isVisible());
+    ASSERT_TRUE(second->saveFailureBanner()->isVisible());
+    ASSERT_TRUE(testsupport::allSaid(reader, *window));
+    QStringList said;
+    for (const testsupport::AccessibilityEvents::Event& event : reader.ofType(QAccessible::Alert)) {
+        if (event.object == banner || event.object == second->saveFailureBanner())
+            said.append(event.name);
+    }
+    EXPECT_EQ(said, QStringList{banner->text()});
+    EXPECT_TRUE(banner->text().contains(QStringLiteral("disk full")));
+    EXPECT_TRUE(banner->text().contains(QStringLiteral("Your changes are kept")));
 }
 
 } // namespace

@@ -9,7 +9,10 @@
 #include <QAccessible>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFormLayout>
 #include <QLabel>
+#include <QLayout>
+#include <QLayoutItem>
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
@@ -101,6 +104,47 @@ inline bool isEditor(const QWidget* widget)
     if (const auto* combo = qobject_cast<const QComboBox*>(widget))
         return combo->isEditable();
     return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget);
+}
+
+// The words of the label of the form row (a QFormLayout's) whose field is `widget` or holds it, in a box with other
+// parts (a hint under it, a link); empty when no form row holds it.
+inline QString formRowLabel(const QWidget* widget)
+{
+    const std::function<bool(QLayoutItem*)> holds = [&](QLayoutItem* item) {
+        if (QWidget* shown = item->widget())
+            return shown == widget || shown->isAncestorOf(widget);
+        QLayout* inner = item->layout();
+        for (int i = 0; inner && i < inner->count(); ++i) {
+            if (holds(inner->itemAt(i)))
+                return true;
+        }
+        return false;
+    };
+    const std::function<QString(QLayout*)> labelIn = [&](QLayout* layout) {
+        if (auto* form = qobject_cast<QFormLayout*>(layout)) {
+            for (int row = 0; row < form->rowCount(); ++row) {
+                QLayoutItem* field = form->itemAt(row, QFormLayout::FieldRole);
+                QLayoutItem* label = form->itemAt(row, QFormLayout::LabelRole);
+                const auto* text = label ? qobject_cast<const QLabel*>(label->widget()) : nullptr;
+                if (field && text && holds(field))
+                    return text->text();
+            }
+        }
+        for (int i = 0; layout && i < layout->count(); ++i) {
+            if (QLayout* inner = layout->itemAt(i)->layout()) {
+                if (const QString found = labelIn(inner); !found.isEmpty())
+                    return found;
+            }
+        }
+        return QString();
+    };
+    for (const QWidget* around = widget->parentWidget(); around; around = around->parentWidget()) {
+        if (const QString found = labelIn(around->layout()); !found.isEmpty())
+            return found;
+        if (around->isWindow())
+            break;
+    }
+    return QString();
 }
 
 inline QString nameOf(QWidget* widget)
@@ -219,13 +263,14 @@ inline void unnamedCellEditors(QAbstractItemView* view, QStringList& problems)
 
 // Every problem a person with a screen reader meets in `window` (or a part of one) as it is shown now, one line each,
 // naming the control: a shown control (button, field, check box, picker, list, any other focusable widget) that the
-// accessibility tree does not reach from there, or whose accessible name is empty; a field of the window that is
-// hidden until the person opens it in place (an editor under its summary) and has no name; a cell of a shown item
-// view (its first rows) read as nothing, and a field that opens in place of one to edit it, unnamed; any name or
-// description in the tree (a label's and an item's included) that carries a directional isolate (U+2066 to U+2069)
-// or markup, which a voice would read out, or that reads a sentence's mark doubled where texts were joined; a widget
-// that is no control to Qt but says it takes the focus (a pane that hands its focus on), unnamed; and a window (a
-// sheet, a popover) that is unnamed, that the program's root does not list, or that is not known as a window.
+// accessibility tree does not reach from there, or whose accessible name is empty; a field of a form row named by the
+// placeholder it shows rather than by the row's label; a field of the window that is hidden until the person opens it
+// in place (an editor under its summary) and has no name; a cell of a shown item view (its first rows) read as
+// nothing, and a field that opens in place of one to edit it, unnamed; any name or description in the tree (a label's
+// and an item's included) that carries a directional isolate (U+2066 to U+2069) or markup, which a voice would read
+// out, or that reads a sentence's mark doubled where texts were joined; a widget that is no control to Qt but says it
+// takes the focus (a pane that hands its focus on), unnamed; and a window (a sheet, a popover) that is unnamed, that
+// the program's root does not list, or that is not known as a window.
 inline QStringList accessibilityProblems(const QWidget& window)
 {
     using namespace accessibilitycheck;
@@ -285,6 +330,13 @@ inline QStringList accessibilityProblems(const QWidget& window)
         const QString name = QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name);
         if (name.trimmed().isEmpty())
             problems.append(QStringLiteral("%1 has no accessible name").arg(described(widget)));
+        // The placeholder says what to type; the row's label says what the field is.
+        const QString placeholder = widget->property("placeholderText").toString();
+        if (isEditor(widget) && !placeholder.isEmpty() && name == placeholder) {
+            if (const QString label = formRowLabel(widget); !label.isEmpty())
+                problems.append(QStringLiteral("%1 is named by its placeholder \"%2\", not by its label \"%3\"")
+                                    .arg(described(widget), placeholder, label));
+        }
     }
     // What a reader announces as taking the focus, whatever the widget is to Qt (a pane that hands its focus on, a
     // part of a compound): each says what it is.

@@ -2,6 +2,7 @@
 
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
+#include "ui/widgets/Accessibility.h"
 #include "ui/widgets/Tint.h"
 
 #include <QLabel>
@@ -32,6 +33,7 @@ SaveFailureBanner::SaveFailureBanner(QWidget* parent)
     retry->setObjectName(QStringLiteral("saveRetryButton"));
     connect(retry, &QPushButton::clicked, this, &SaveFailureBanner::retryRequested);
     addAction(retry, Qt::AlignVCenter);
+    accessibility::announceWhenShown(*this, [this] { return text(); });
     hide();
 }
 
@@ -44,6 +46,7 @@ void SaveFailureBanner::render(const std::optional<QString>& failure, bool close
     m_detail->setText(closeRefused ? tr("Your changes are kept while Quorvix stays open. Close the window again to "
                                         "quit without them.")
                                    : tr("Your changes are kept and will be saved with your next edit."));
+    accessibility::noticeChanged(*this);
 }
 
 QString SaveFailureBanner::text() const

@@ -10,6 +10,7 @@
 #include "ui/content/SheetWork.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
+#include "ui/widgets/Accessibility.h"
 #include "ui/widgets/Banner.h"
 #include "ui/widgets/ErrorLine.h"
 #include "ui/widgets/Tint.h"
@@ -110,6 +111,8 @@ QWidget* AddPlayAppSheet::buildForm()
     m_packageField->setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText | Qt::ImhPreferLowercase);
     m_packageHint = new ErrorLine(QString(), ColorRole::Red, TextStyle::Caption, form);
     m_packageHint->setObjectName(QStringLiteral("packageNameHint"));
+    // It hides and shows again at each dot of a name being typed: said once for what it says.
+    accessibility::sayWhen(*m_packageHint, accessibility::Say::newWords);
     auto* find = credentialparts::linkButton(
         tr("Find it in Play Console → All apps"), credentiallinks::playConsoleApps(),
         tr("Opens Play Console where each app's package name is shown next to its title."), TextStyle::Caption2, form);
@@ -125,6 +128,7 @@ QWidget* AddPlayAppSheet::buildForm()
     m_displayNameField->setPlaceholderText(tr("Optional — shows in the sidebar"));
     m_displayNameHint = new ErrorLine(QString(), ColorRole::Red, TextStyle::Caption, form);
     m_displayNameHint->setObjectName(QStringLiteral("displayNameHint"));
+    accessibility::sayWhen(*m_displayNameHint, accessibility::Say::newWords);
     auto* displayNameCell = new QVBoxLayout;
     displayNameCell->setSpacing(2);
     displayNameCell->addWidget(m_displayNameField);

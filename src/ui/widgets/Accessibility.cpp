@@ -3,6 +3,7 @@
 #include "platform/text/Text.h"
 #include "ui/widgets/AccessibleItems.h"
 #include "ui/widgets/AccessibleTexts.h"
+#include "ui/widgets/NoticeVoice.h"
 #include "ui/widgets/RowWidgetListAccessible.h"
 #include "ui/widgets/WrapAnywhereLabel.h"
 
@@ -10,7 +11,6 @@
 #include <QAccessible>
 #include <QAccessibleApplication>
 #include <QApplication>
-#include <QEvent>
 #include <QGuiApplication>
 #include <QList>
 #include <QModelIndex>
@@ -230,64 +230,6 @@ QAccessibleInterface* readableInterface(const QString&, QObject* object)
     return inner ? new ReadableWidget(inner) : nullptr;
 }
 
-// What announces a notice: a child of the notice, watching it show and hide.
-class NoticeVoice final : public QObject {
-public:
-    NoticeVoice(QWidget& notice, std::function<QString()> words)
-        : QObject(&notice), m_notice(notice), m_words(std::move(words))
-    {
-        setObjectName(QStringLiteral("quorvixNoticeVoice"));
-        notice.installEventFilter(this);
-        if (notice.isVisible())
-            sayLater();
-    }
-
-    static NoticeVoice* of(const QWidget& notice)
-    {
-        return notice.findChild<NoticeVoice*>(QStringLiteral("quorvixNoticeVoice"), Qt::FindDirectChildrenOnly);
-    }
-
-    // Once the turn has ended: what showed it or changed it has then set all its words.
-    void sayLater()
-    {
-        if (m_due)
-            return;
-        m_due = true;
-        QMetaObject::invokeMethod(this, [this] { say(); }, Qt::QueuedConnection);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == &m_notice) {
-            if (event->type() == QEvent::Show)
-                sayLater();
-            else if (event->type() == QEvent::Hide)
-                m_said.clear();  // shown again, it is said again
-        }
-        return false;
-    }
-
-private:
-    void say()
-    {
-        m_due = false;
-        if (!m_notice.isVisible())
-            return;
-        const QString words = m_words();
-        if (words.isEmpty() || words == m_said)
-            return;
-        m_said = words;
-        accessibility::setName(m_notice, words);
-        accessibility::announceAlert(m_notice);
-    }
-
-    QWidget& m_notice;
-    std::function<QString()> m_words;
-    QString m_said;  // the words last said while it showed
-    bool m_due = false;
-};
-
 } // namespace
 
 namespace accessibility {
@@ -306,10 +248,16 @@ void announceAlert(QWidget& message)
     QAccessible::updateAccessibility(&alert);
 }
 
-void announceWhenShown(QWidget& notice, std::function<QString()> words)
+void announceWhenShown(QWidget& notice, std::function<QString()> words, Say when, QObject* together)
 {
     if (!NoticeVoice::of(notice))
-        new NoticeVoice(notice, std::move(words));
+        new NoticeVoice(notice, std::move(words), when, together);
+}
+
+void sayWhen(QWidget& notice, Say when)
+{
+    if (NoticeVoice* voice = NoticeVoice::of(notice))
+        voice->setWhen(when);
 }
 
 void noticeChanged(QWidget& notice)

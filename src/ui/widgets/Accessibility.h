@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QObject;
 class QString;
 class QWidget;
 
@@ -33,12 +34,32 @@ void install();
 // when the message appears and whenever its text changes; from then on it reads as an alert message.
 void announceAlert(QWidget& message);
 
+// When a notice given to announceWhenShown is said.
+enum class Say {
+    // Each time it is shown, and whenever its words change while it shows: a failure, the end of a run, which may
+    // come again in the same words and is news each time.
+    eachShowing,
+    // Whenever it shows words other than those it said last, and not for showing again in the same words: a hint
+    // under a field, which hides and shows again as the person types, is said once for each thing it says.
+    newWords,
+};
+
 // Has `notice`, a message that shows by itself rather than because the person asked to see it (a banner a failure or a
-// run puts up, the words a sheet's run ends with), said to assistive tools as the waiting quit's message is: as an
-// alert, each time it shows, and whenever its words change while it shows. `words` is what it says, read once the
-// turn that showed or changed it has ended; its accessible name follows them. Banner and ErrorLine tell of their own
-// changes; another notice calls noticeChanged. Lives as long as `notice`.
-void announceWhenShown(QWidget& notice, std::function<QString()> words);
+// run puts up, the words a sheet's run ends with, what the frame says of a change the store never answered), said to
+// assistive tools as the waiting quit's message is: as an alert, when it shows and whenever its words change while it
+// shows (`when` says whether showing again in the same words is said again). Said once per change: a window, pane or
+// toolbar that hides and shows it again around it (closed and opened, swapped for its compact form as the window
+// narrows) has it say nothing new; words that several notices show at once (the same failure in every window) are
+// said once. `words` is what it says, read once the turn that showed or changed it has ended; its accessible name
+// follows them. Banner and ErrorLine tell of their own changes; another notice calls noticeChanged. Notices that
+// stand for one another in places of which one shows at a time (the same chip in the wide and in the compact toolbar)
+// are given the same `together` object and the same object name: what one has said, the other does not say again
+// when it takes its place. Lives as long as `notice`.
+void announceWhenShown(QWidget& notice, std::function<QString()> words, Say when = Say::eachShowing,
+                       QObject* together = nullptr);
+
+// Changes when `notice`, given to announceWhenShown (as every ErrorLine is), is said.
+void sayWhen(QWidget& notice, Say when);
 
 // The words of `notice` may have changed: said again, if it is announced and shown and they have. Nothing for a
 // widget that announceWhenShown was not given.

@@ -6,11 +6,19 @@
 #include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QFormLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
+#include <QLayoutItem>
+#include <QLineEdit>
 #include <QList>
+#include <QPlainTextEdit>
 #include <QTableView>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QTreeView>
 #include <QVariant>
 #include <QWidget>
@@ -63,6 +71,83 @@ const QLabel* buddyInWindow(const QWidget& widget)
     return buddyAmong(widget, widget.window()->findChildren<QLabel*>());
 }
 
+// Whether `item` of a layout is `widget`, holds it, or lays it out.
+bool holds(QLayoutItem* item, const QWidget& widget)
+{
+    if (QWidget* shown = item->widget())
+        return shown == &widget || shown->isAncestorOf(&widget);
+    if (QLayout* inner = item->layout()) {
+        for (int i = 0; i < inner->count(); ++i) {
+            if (holds(inner->itemAt(i), widget))
+                return true;
+        }
+    }
+    return false;
+}
+
+// A widget a person types or picks a value in; not a text shown for reading (a message in a read-only text view).
+bool isField(const QWidget& widget)
+{
+    if (const auto* text = qobject_cast<const QTextEdit*>(&widget))
+        return !text->isReadOnly();
+    if (const auto* text = qobject_cast<const QPlainTextEdit*>(&widget))
+        return !text->isReadOnly();
+    return qobject_cast<const QLineEdit*>(&widget) || qobject_cast<const QAbstractSpinBox*>(&widget)
+        || qobject_cast<const QComboBox*>(&widget);
+}
+
+// The fields that `item` of a layout shows, the parts Qt makes of its own widgets left out.
+void fieldsIn(QLayoutItem* item, QList<const QWidget*>& found)
+{
+    if (QWidget* shown = item->widget()) {
+        QList<QWidget*> all = shown->findChildren<QWidget*>();
+        all.prepend(shown);
+        for (const QWidget* widget : std::as_const(all)) {
+            if (isField(*widget) && !widget->objectName().startsWith(QLatin1String("qt_")) && !widget->focusProxy())
+                found.append(widget);
+        }
+    } else if (QLayout* inner = item->layout()) {
+        for (int i = 0; i < inner->count(); ++i)
+            fieldsIn(inner->itemAt(i), found);
+    }
+}
+
+// The label of the form row that holds `widget` as its one field: a row of `layout`, if a form, or of a form laid out
+// inside it.
+const QLabel* rowLabelIn(QLayout* layout, const QWidget& widget)
+{
+    if (auto* form = qobject_cast<QFormLayout*>(layout)) {
+        for (int row = 0; row < form->rowCount(); ++row) {
+            QLayoutItem* field = form->itemAt(row, QFormLayout::FieldRole);
+            QLayoutItem* label = form->itemAt(row, QFormLayout::LabelRole);
+            if (!field || !label || !holds(field, widget))
+                continue;
+            QList<const QWidget*> fields;
+            fieldsIn(field, fields);
+            return fields == QList<const QWidget*>{&widget} ? qobject_cast<const QLabel*>(label->widget()) : nullptr;
+        }
+    }
+    for (int i = 0; layout && i < layout->count(); ++i) {
+        if (QLayout* inner = layout->itemAt(i)->layout(); inner && holds(layout->itemAt(i), widget))
+            return rowLabelIn(inner, widget);
+    }
+    return nullptr;
+}
+
+// The label of the form row whose field holds `widget`, the only field of the row, where the row's field is a box of
+// several widgets (a field with the hint under it and a link): Qt names by its label only a field set in the row
+// itself. Looked for in the layouts of the widgets around it, nearest first.
+const QLabel* formRowLabel(const QWidget& widget)
+{
+    for (const QWidget* around = widget.parentWidget(); around; around = around->parentWidget()) {
+        if (const QLabel* label = rowLabelIn(around->layout(), widget))
+            return label;
+        if (around->isWindow())
+            break;
+    }
+    return nullptr;
+}
+
 QString labelText(const QLabel& label)
 {
     if (readsAsMarkup(label.text(), label.textFormat()))
@@ -86,6 +171,11 @@ QString shown(const QString& text, Qt::TextFormat format)
 QString fallbackName(const QWidget& widget)
 {
     if (const QLabel* label = buddyInWindow(widget)) {
+        if (const QString named = labelText(*label); !named.trimmed().isEmpty())
+            return named;
+    }
+    // A field of a form row is the row's: its placeholder says what to type, not what the field is.
+    if (const QLabel* label = formRowLabel(widget)) {
         if (const QString named = labelText(*label); !named.trimmed().isEmpty())
             return named;
     }

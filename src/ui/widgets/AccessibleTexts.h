@@ -20,7 +20,8 @@ namespace accessibletexts {
 QString shown(const QString& text, Qt::TextFormat format = Qt::AutoText);
 
 // What `widget` is called when it was given no name and Qt finds none: the text of the label it is the buddy of
-// (wherever in the window that label stands), else the placeholder a field shows while empty, else, for a button
+// (wherever in the window that label stands), else the label of the form row that holds it as its one field (in a box
+// with the hint under it, say), else the placeholder a field shows while empty, else, for a button
 // that shows only an icon, its tooltip; a read-only text shown as a label (WrapAnywhereLabel) is read as its text;
 // a field a table opens in place of a cell to edit it, by the cell's column, never by its placeholder.
 QString fallbackName(const QWidget& widget);

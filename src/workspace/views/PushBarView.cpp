@@ -1,6 +1,7 @@
 #include "workspace/views/PushBarView.h"
 
 #include "ui/theme/Symbols.h"
+#include "ui/widgets/Accessibility.h"
 #include "ui/widgets/Chip.h"
 #include "ui/widgets/PlainToolTip.h"
 #include "ui/widgets/ShapeBox.h"
@@ -63,6 +64,11 @@ PushBarView::PushBarView(WorkspaceFrameController& frame, QWidget* parent)
     m_partlyRemoved->setObjectName(QStringLiteral("removalUnfinishedChip"));
     chip::addSymbol(m_partlyRemoved, QStringLiteral("trash"), ColorRole::Red, TextStyle::Caption);
     m_partlyRemovedText = chip::addText(m_partlyRemoved, QString(), ColorRole::Red, TextStyle::Caption, QFont::DemiBold);
+    // What the bar says by itself once a push or a sheet's change has ended, often after its sheet has closed: the
+    // wide and the compact toolbar each have the bar, and the one that takes the other's place says nothing new.
+    for (QWidget* notice : {m_succeeded, m_unconfirmed, m_partlyRemoved})
+        accessibility::announceWhenShown(*notice, [this] { return m_shown.accessibleName; },
+                                         accessibility::Say::eachShowing, &m_frame);
     m_button->setObjectName(QStringLiteral("pushButton"));
     m_versionButton->setObjectName(QStringLiteral("createVersionToPushButton"));
     tintOrange(m_versionButton);
@@ -122,6 +128,7 @@ void PushBarView::render()
         if (chipped->isVisibleTo(this)) {
             chipped->setToolTip(state.toolTip);
             chipped->setAccessibleName(state.accessibleName);
+            accessibility::noticeChanged(*chipped);
         }
     }
     QPushButton* button = state.kind == Kind::createVersion ? m_versionButton : m_button;

@@ -8,6 +8,7 @@
 #include "ui/content/DeferredContent.h"
 #include "ui/content/SheetPresenter.h"
 #include "ui/theme/ColorRole.h"
+#include "ui/widgets/Accessibility.h"
 #include "ui/widgets/Banner.h"
 #include "ui/widgets/ShapeBox.h"
 #include "ui/widgets/TintedPanel.h"
@@ -82,6 +83,9 @@ WorkspaceFrameView::WorkspaceFrameView(ModelContext& context, AppNavigationModel
     dismissCreateVersion->setFlat(true);
     m_createVersionBanner->addAction(dismissCreateVersion, Qt::AlignVCenter);
     m_createVersionDismiss = dismissCreateVersion;
+    // It comes by itself, when a creation fails or goes unanswered, often after its sheet has closed.
+    accessibility::announceWhenShown(*m_createVersionBanner,
+                                     [banner = m_createVersionBanner] { return banner->text(); });
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

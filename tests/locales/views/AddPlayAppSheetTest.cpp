@@ -2,8 +2,12 @@
 
 #include "clients/secrets/KeychainStore.h"
 #include "locales/AddPlayAppFlow.h"
+#include "locales/AddPlayAppInput.h"
 #include "nav/Notifications.h"
 #include "settings/views/PlaySetupGuideView.h"
+#include "support/AccessibilityEvents.h"
+#include "support/AccessibilityProblems.h"
+#include "support/AllSaid.h"
 #include "support/BlankTexts.h"
 #include "support/Click.h"
 #include "support/FakeGoogle.h"
@@ -11,7 +15,10 @@
 #include "support/Wait.h"
 #include "ui/widgets/ErrorLine.h"
 
+#include <QAccessible>
+#include <QChar>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
@@ -19,6 +26,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QString>
+#include <QStringList>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -162,6 +171,44 @@ TEST_F(AddPlayAppSheetTest, ADisplayNameThatShowsNothingIsRefusedWithAHint)
     name->setText(QStringLiteral("\u200BRecipes"));
     EXPECT_FALSE(hint->isVisible());
     EXPECT_TRUE(add->isEnabled());
+}
+
+// A screen reader calls each field by the label of its row, not by the example it shows while empty, and hears the
+// package name's hint once while a name is typed, though the hint hides and shows again at each of its dots.
+TEST_F(AddPlayAppSheetTest, AScreenReaderHearsEachFieldByItsLabelAndTheHintOnce)
+{
+    const testsupport::AccessibilityOn accessibility;
+    storeAccount(google);
+    open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet.data()));
+    const struct {
+        const char* field;
+        const char* name;
+    } fields[] = {{"packageNameField", "Package name"}, {"displayNameField", "Display name"}};
+    for (const auto& f : fields) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(child<QWidget>(f.field));
+        EXPECT_EQ(face->text(QAccessible::Name), f.name) << f.field;
+    }
+    EXPECT_EQ(testsupport::accessibilityProblems(*sheet), QStringList());
+
+    const testsupport::AccessibilityEvents reader;
+    auto* hint = child<ErrorLine>("packageNameHint");
+    auto* package = child<QLineEdit>("packageNameField");
+    int showings = 0;
+    for (const QChar typed : QStringLiteral("com.example.my.recipes")) {
+        const bool before = hint->isVisible();
+        QTest::keyClicks(package, QString(typed));
+        QCoreApplication::processEvents();  // each key in a turn of its own, as a person types
+        showings += !before && hint->isVisible() ? 1 : 0;
+    }
+    EXPECT_EQ(showings, 3);  // at "c", "com.example." and "com.example.my."
+    ASSERT_TRUE(testsupport::allSaid(reader, *sheet));
+    QStringList said;
+    for (const testsupport::AccessibilityEvents::Event& event : reader.ofType(QAccessible::Alert)) {
+        if (event.object == hint)
+            said.append(event.name);
+    }
+    EXPECT_EQ(said, QStringList{addplayapp::packageNameProblem(QStringLiteral("com.")).value_or(QString())});
 }
 
 // A refused access check, or a first pull that Google refuses, adds nothing: the sheet stays, says why and keeps

@@ -174,9 +174,10 @@ TEST(AccessibilityTest, DescriptionsAndNamesReadAsTheTextShown)
     EXPECT_EQ(testsupport::accessibilityProblems(dialog), QStringList());
 }
 
-// Every control a person works is called something: a field by its label, wherever the form put the label, else by
-// the placeholder it shows while empty; a button that shows only an icon by its tooltip; a message shown for reading
-// by its text. What names a control is not read a second time as its description.
+// Every control a person works is called something: a field by its label, wherever the form put the label (a form
+// row's label too, where the row's field is a box around it), else by the placeholder it shows while empty; a button
+// that shows only an icon by its tooltip; a message shown for reading by its text. What names a control is not read
+// a second time as its description.
 TEST(AccessibilityTest, AControlGivenNoNameIsCalledByWhatItShows)
 {
     QDialog dialog;
@@ -206,6 +207,16 @@ TEST(AccessibilityTest, AControlGivenNoNameIsCalledByWhatItShows)
     auto* status = new WrapAnywhereLabel(&dialog);
     status->setText(QStringLiteral("Idle — hit Discover for %1.").arg(text::isolated(kOutsideName)));
     form->addWidget(status);
+    // A form row whose field is a box: the field, the hint under it and a link.
+    auto* rows = new QFormLayout;
+    form->addLayout(rows);
+    auto* nameBox = new QVBoxLayout;
+    auto* displayName = new QLineEdit(&dialog);
+    displayName->setPlaceholderText(QStringLiteral("Optional — shows in the sidebar"));
+    nameBox->addWidget(displayName);
+    nameBox->addWidget(new QLabel(QStringLiteral("This name shows nothing."), &dialog));
+    nameBox->addWidget(new QPushButton(QStringLiteral("Find it in the console"), &dialog));
+    rows->addRow(QStringLiteral("Display name"), nameBox);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
 
@@ -221,6 +232,8 @@ TEST(AccessibilityTest, AControlGivenNoNameIsCalledByWhatItShows)
          QStringLiteral("Scan Any Price Tag")},
         {"a field with a placeholder alone", search, QStringLiteral("Search term, note, or tag"), QString()},
         {"a multi-line field", notes, QStringLiteral("Release notes"), QString()},
+        {"a field in the box of a form row", displayName, QStringLiteral("Display name"),
+         QStringLiteral("Optional — shows in the sidebar")},
         {"an icon button", clear, QStringLiteral("Clear search"), QString()},
         {"a message", status, QStringLiteral("Idle — hit Discover for Tide Tables."), QString()},
     };

@@ -1,6 +1,7 @@
 #include "ui/widgets/Banner.h"
 
 #include "support/AccessibilityEvents.h"
+#include "support/AllSaid.h"
 #include "support/ElidedText.h"
 #include "support/ShownText.h"
 #include "support/ToolTips.h"
@@ -10,6 +11,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QList>
+#include <QObject>
 #include <QPushButton>
 #include <QStringList>
 #include <QTest>
@@ -196,6 +199,99 @@ TEST(BannerTest, ANoticeThatShowsByItselfIsSaidAsAnAlert)
         EXPECT_EQ(alerts().size(), 3);
         EXPECT_EQ(notice->accessibleName(), words);
     }
+}
+
+// Said once for each change: not again when a pane or a window around it hides it and shows it again (a relayout, a
+// toolbar swapped for its compact form with a notice of its own that stands for the same one), nor twice when two
+// notices show the same words at once; a hint under a field is said once for what it says, however often typing
+// hides it and shows it again, while a notice taken down itself is news again when it comes back.
+TEST(BannerTest, ANoticeIsSaidOncePerChange)
+{
+    const testsupport::AccessibilityOn accessibility;
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* pane = new QWidget(&window);
+    auto* wide = new QWidget(&window);
+    auto* compact = new QWidget(&window);
+    for (QWidget* part : {pane, wide, compact}) {
+        new QVBoxLayout(part);
+        column->addWidget(part);
+    }
+    const auto banner = [](QWidget* in, const char* name) {
+        auto* made = new Banner({ColorRole::Red, 0.08, ColorRole::Red, 0, 0}, in);
+        made->setObjectName(QString::fromLatin1(name));
+        in->layout()->addWidget(made);
+        return made;
+    };
+    Banner* failure = banner(pane, "failure");
+    Banner* echo = banner(pane, "echo");
+    Banner* hint = banner(pane, "hint");
+    Banner* wideChip = banner(wide, "chip");
+    Banner* compactChip = banner(compact, "chip");
+    QObject frame;
+    for (Banner* notice : {failure, echo})
+        accessibility::announceWhenShown(*notice, [notice] { return notice->text(); });
+    accessibility::announceWhenShown(*hint, [hint] { return hint->text(); }, accessibility::Say::newWords);
+    for (Banner* chip : {wideChip, compactChip}) {
+        accessibility::announceWhenShown(*chip, [chip] { return chip->text(); }, accessibility::Say::eachShowing,
+                                         &frame);
+        chip->setText(QStringLiteral("Removal not confirmed"));
+    }
+    failure->setText(QStringLiteral("Couldn't save"));
+    echo->hide();
+    hint->hide();
+    compact->hide();
+
+    const testsupport::AccessibilityEvents reader;
+    // What was said since the last look, by whom.
+    qsizetype looked = 0;
+    const auto saidSince = [&] {
+        EXPECT_TRUE(testsupport::allSaid(reader, window));
+        QStringList said;
+        const QList<testsupport::AccessibilityEvents::Event> alerts = reader.ofType(QAccessible::Alert);
+        for (qsizetype i = looked; i < alerts.size(); ++i) {
+            if (alerts.at(i).object && alerts.at(i).object->parent() != &window)
+                said.append(alerts.at(i).object->objectName() + QStringLiteral(": ") + alerts.at(i).name);
+        }
+        looked = alerts.size();
+        return said;
+    };
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(saidSince(), (QStringList{"failure: Couldn't save", "chip: Removal not confirmed"}));
+
+    // Laid out anew: the pane hidden and shown again, the wide form swapped for the compact one.
+    pane->hide();
+    pane->show();
+    wide->hide();
+    compact->show();
+    EXPECT_EQ(saidSince(), QStringList());
+    for (Banner* chip : {wideChip, compactChip})
+        chip->setText(QStringLiteral("Creation not confirmed"));
+    EXPECT_EQ(saidSince(), QStringList{"chip: Creation not confirmed"});
+    EXPECT_EQ(compactChip->accessibleName(), QStringLiteral("Creation not confirmed"));
+    compact->hide();
+    wide->show();
+    EXPECT_EQ(saidSince(), QStringList());
+
+    // A hint is said for what it says, not for each showing.
+    hint->setText(QStringLiteral("A package name is two or more parts joined by dots."));
+    hint->show();
+    EXPECT_EQ(saidSince(), QStringList{"hint: A package name is two or more parts joined by dots."});
+    hint->hide();
+    hint->show();
+    EXPECT_EQ(saidSince(), QStringList());
+    hint->setText(QStringLiteral("This name shows nothing."));
+    EXPECT_EQ(saidSince(), QStringList{"hint: This name shows nothing."});
+
+    // The same words in two notices at once are said once; one taken down and put up again says them again.
+    echo->setText(QStringLiteral("Couldn't save: disk full"));
+    echo->show();
+    failure->setText(QStringLiteral("Couldn't save: disk full"));
+    EXPECT_EQ(saidSince().size(), 1);
+    failure->hide();
+    failure->show();
+    EXPECT_EQ(saidSince(), QStringList{"failure: Couldn't save: disk full"});
 }
 
 } // namespace

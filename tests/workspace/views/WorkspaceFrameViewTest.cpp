@@ -2,11 +2,15 @@
 
 #include "model/Query.h"
 #include "model/records/AppRecord.h"
+#include "model/records/ListingField.h"
 #include "model/records/Localization.h"
 #include "nav/AppNavigationModel.h"
 #include "nav/Notifications.h"
 #include "nav/WorkspaceRegistry.h"
 #include "nav/holders/PushHolder.h"
+#include "sync/PushCheck.h"
+#include "support/AccessibilityEvents.h"
+#include "support/AllSaid.h"
 #include "support/Click.h"
 #include "support/FakeStoresTest.h"
 #include "support/Wait.h"
@@ -29,6 +33,7 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -43,6 +48,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
 namespace {
 
 using testsupport::waitUntil;
@@ -718,6 +725,97 @@ TEST_F(WorkspaceFrameViewTest, TheOverviewBadgeCountsAndJumps)
     ASSERT_TRUE(testsupport::click(badge));
     EXPECT_EQ(nav.activeView(), AppView::overview);
     EXPECT_FALSE(badge->isVisible());
+}
+
+// What the frame says by itself of a change the store never answered (a removal, a creation, a removal taken in
+// part, a new version), often once the sheet that sent it has closed, is said to a screen reader as an alert: once
+// for each change, and not again when the window narrows or widens and the toolbar that shows it swaps for its
+// other form.
+TEST_F(WorkspaceFrameViewTest, TheFramesWordsOnAChangeNeverAnsweredAreSaidOncePerChange)
+{
+    const testsupport::AccessibilityOn accessibility;
+    AppRecord* atlas = ascApp({QStringLiteral("en-US"), QStringLiteral("de-DE"), QStringLiteral("fr-FR")},
+                              QStringLiteral("PREPARE_FOR_SUBMISSION"));
+    Window& window = open(atlas);
+    const testsupport::AccessibilityEvents reader;
+    const auto saidTimes = [&reader](const QString& words) {
+        int times = 0;
+        for (const testsupport::AccessibilityEvents::Event& event : reader.ofType(QAccessible::Alert))
+            times += event.name == words ? 1 : 0;
+        return times;
+    };
+    const auto relayOut = [&] {
+        const struct {
+            int width;
+            const char* form;
+        } sizes[] = {{600, "compactToolbar"}, {1280, "wideToolbar"}};
+        for (const auto& size : sizes) {
+            window.widget.resize(size.width, 700);
+            EXPECT_TRUE(waitUntil([&] { return toolbar(window)->objectName() == size.form; })) << size.form;
+        }
+    };
+    Localization* german = atlas->localizations()[1];
+    Localization* french = atlas->localizations()[2];
+    const auto settle = [&] {
+        for (Localization* locale : {german, french}) {
+            pushcheck::clearSending(*locale);
+            locale->setUnconfirmedPushAt(std::nullopt);
+            locale->setPartlyRemovedAt(std::nullopt);
+        }
+        atlas->setUnconfirmedVersionAt(std::nullopt);
+    };
+    const QDateTime at = QDateTime::currentDateTimeUtc();
+    std::array<QString, kListingFieldCount> texts;
+    texts[int(ListingField::title)] = QStringLiteral("Titre");
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        const char* notice;
+        QString words;
+    } changes[] = {
+        {"a removal",
+         [&] {
+             pushcheck::noteRemoving(*german, StoreResource::ascVersionLocalization, at);
+             pushcheck::markUnconfirmed(*german);
+         },
+         "pushUnconfirmedChip",
+         "Removal not confirmed: whether App Store Connect took the removal is not known yet"},
+        {"a creation",
+         [&] {
+             pushcheck::noteSending(*french, {ListingField::title}, texts, at, pushcheck::Change::creation);
+             pushcheck::markUnconfirmed(*french);
+         },
+         "pushUnconfirmedChip",
+         "Creation not confirmed: whether App Store Connect took the creation is not known yet"},
+        {"a removal taken in part", [&] { pushcheck::markPartlyRemoved(*french, at); }, "removalUnfinishedChip",
+         "Removal not finished: App Store Connect still holds part of a locale that was removed"},
+        {"a new version",
+         [&] {
+             atlas->setVersionSentString(QStringLiteral("2.1"));
+             atlas->setVersionSentAt(at);
+             atlas->setUnconfirmedVersionAt(at);
+         },
+         "pushUnconfirmedChip",
+         "Version not confirmed: whether App Store Connect made the new version is not known yet"},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        settle();
+        c.change();
+        auto* notice = tool(window, c.notice);
+        ASSERT_TRUE(waitUntil([&] { return shownInFrame(notice) && saidTimes(c.words) == 1; }));
+        EXPECT_EQ(notice->accessibleName(), c.words);
+        relayOut();
+        ASSERT_TRUE(testsupport::allSaid(reader, window.widget));
+        EXPECT_EQ(saidTimes(c.words), 1);
+    }
+    // The new version's line over the workspace says what is known of it, in its words as they come.
+    auto* line = child<Banner>(window, "createVersionBanner");
+    ASSERT_TRUE(shownInFrame(line));
+    EXPECT_TRUE(waitUntil([&] { return saidTimes(line->text()) == 1; })) << line->text().toStdString();
+    relayOut();
+    ASSERT_TRUE(testsupport::allSaid(reader, window.widget));
+    EXPECT_EQ(saidTimes(line->text()), 1);
 }
 
 } // namespace
