@@ -20,6 +20,7 @@
 #include "platform/prefs/PrefKeys.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/system/Paths.h"
+#include "platform/system/QuitWindDown.h"
 #include "platform/system/WorkStop.h"
 #include "previews/views/PreviewsHeader.h"
 #include "research/views/DiscoverSection.h"
@@ -262,10 +263,11 @@ public:
         return sheet;
     }
 
-    // A pull of the App Store app, under way and slow, so that work of the app waits its turn.
+    // A pull of the App Store app, under way and held there until the walk releases the answers after the cancel, so
+    // that work of the app waits its turn.
     void pullUnderWay()
     {
-        asc.server().setLatency(400ms);
+        asc.server().holdAnswers();
         const qsizetype reads = asc.requests("GET").size();
         frame().startRefresh();
         waitUntil([&] { return asc.requests("GET").size() > reads; });
@@ -347,9 +349,16 @@ public:
         return work && work->stop() && work->stop()->sendingNow().isEmpty();
     }
 
-    // An answer that never comes: the request is taken in, and the connection drops a while later without a word,
-    // long after Cancel came.
-    static fake::Reply neverAnswered() { return fake::Reply::dropped().after(800ms); }
+    // An answer that never comes: the request is taken in, and the connection drops without a word once Cancel has
+    // come (the walk releases the answers held back after the cancel).
+    static fake::Reply neverAnswered() { return fake::Reply::dropped().heldBack(); }
+
+    // What the stores held back until the cancel comes now.
+    void releaseHeldAnswers()
+    {
+        asc.server().releaseHeld();
+        google.server().releaseHeld();
+    }
 
     // "Ask again later" in six seconds, as App Store Connect and Google Play say it.
     static fake::Reply askAgainLater()
@@ -377,7 +386,7 @@ const Stage kStages[] = {
     // Add a Google Play app: the token, the access check's edit, the first pull's edit.
     {"addPlayApp_tokenWaits", "cancelButton",
      [](CancelEverySheetTest& t) -> QDialog* {
-         t.google.server().setLatency(500ms);
+         t.google.server().holdAnswer({}, QStringLiteral("^/token$"));
          QDialog* sheet = t.addPlayApp();
          return sheet && waitUntil([&] { return !t.google.tokenRequests().isEmpty(); }) ? sheet : nullptr;
      }},
@@ -415,7 +424,7 @@ const Stage kStages[] = {
      }},
     {"addLocale_firstRequestWaits", "cancelButton",
      [](CancelEverySheetTest& t) -> QDialog* {
-         t.asc.server().setLatency(600ms);
+         t.asc.server().holdAnswer("POST", QStringLiteral(".*"));
          QDialog* sheet = t.addWithoutTranslation(QStringLiteral("fr-FR"));
          return sheet && waitUntil([&] { return t.asc.requests("POST").size() == 1; }) ? sheet : nullptr;
      },
@@ -454,7 +463,7 @@ const Stage kStages[] = {
          QDialog* sheet = t.reviewPlayFrench();
          if (!sheet)
              return nullptr;
-         t.google.delayNth(3, 800ms);  // the commit, published and answered late
+         t.google.holdNth(3);  // the commit, published and answered after the cancel
          return testsupport::click(CancelEverySheetTest::button(*sheet, "primaryButton"))
                         && waitUntil([&] { return t.google.commits() == 1; })
                     ? sheet
@@ -485,7 +494,7 @@ const Stage kStages[] = {
     // Create a new App Store version: its one request.
     {"createVersion_requestWaits", "cancelButton",
      [](CancelEverySheetTest& t) -> QDialog* {
-         t.asc.server().setLatency(600ms);
+         t.asc.server().holdAnswer("POST", QStringLiteral("^/v1/appStoreVersions$"));
          QDialog* sheet = t.createVersion21();
          return sheet && waitUntil([&] { return t.asc.requests("POST").size() == 1; }) ? sheet : nullptr;
      },
@@ -512,7 +521,7 @@ const Stage kStages[] = {
      }},
     {"removeLocale_firstDeleteWaits", "cancelButton",
      [](CancelEverySheetTest& t) -> QDialog* {
-         t.asc.server().setLatency(600ms);
+         t.asc.server().holdAnswer("DELETE", QStringLiteral(".*"));
          QDialog* sheet = t.removeGerman();
          return sheet && waitUntil([&] { return t.asc.requests("DELETE").size() == 1; }) ? sheet : nullptr;
      },
@@ -696,6 +705,7 @@ TEST_P(CancelEverySheetTest, NothingMoreIsSentAndWhatWasNotSavedIsNot)
 
     if (QString::fromUtf8(stage.says).isEmpty()) {
         EXPECT_TRUE(!sheet || !sheet->isVisible()) << "the sheet stays";
+        releaseHeldAnswers();
     } else {
         // A change already gone out: the sheet stays until its answer is in, then says what was done.
         ASSERT_TRUE(sheet && sheet->isVisible());
@@ -706,6 +716,7 @@ TEST_P(CancelEverySheetTest, NothingMoreIsSentAndWhatWasNotSavedIsNot)
         const auto shownWhole = [&] { return cutAroundNotice(*sheet, *notice).isEmpty(); };
         const auto cut = [&] { return cutAroundNotice(*sheet, *notice).join(QStringLiteral("; ")); };
         EXPECT_TRUE(testsupport::waitFor("the stopping sheet to show its notice whole", shownWhole, cut, 5s));
+        releaseHeldAnswers();
         EXPECT_TRUE(testsupport::waitFor(
             "the sheet to say what was done", [&] { return notice->text().contains(QString::fromUtf8(stage.says)); },
             [&] { return notice->text(); }));
@@ -748,7 +759,14 @@ TEST_P(QuitWhileACancelledSheetWaitsTest, TheProgramEnds)
     ASSERT_TRUE(sheet) << "the stage was not reached";
     way.cancel(*sheet, stage.cancelButton);
     ASSERT_TRUE(sheet && sheet->isVisible());
-    EXPECT_EQ(quitFrom(sheet), 0);
+    // The answers held back come once the quit waits for them.
+    EXPECT_EQ(quitFrom(sheet,
+                       [this] {
+                           if (quorvix->quitWindDown().isRunning())
+                               releaseHeldAnswers();
+                           return false;
+                       }),
+              0);
 }
 
 std::vector<Stage> stagesThatStay()

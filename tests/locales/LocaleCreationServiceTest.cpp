@@ -4,6 +4,7 @@
 #include "model/store/Database.h"
 #include "platform/system/QuitWindDown.h"
 #include "platform/system/WorkStop.h"
+#include "support/RequestsSent.h"
 #include "sync/PushCheck.h"
 #include "sync/pull/SyncService.h"
 #include "sync/push/PushService.h"
@@ -13,7 +14,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QTimer>
 
 #include <chrono>
 #include <memory>
@@ -375,8 +375,8 @@ TEST_F(LocaleCreationServiceTest, ABlankTitleBecomesTheNameAndAnExistingLocaliza
 
 // A request of a creation that went out and got no answer may have made the locale: its row stays, not confirmed and
 // not offered to be sent again, the run says so and logs it, and the next pull settles it by what App Store Connect
-// holds, as it settles a push. The answer is lost as the client gives up on a slow one, or as whoever stopped the run
-// stops waiting for it.
+// holds, as it settles a push. The answer is lost on the way (the connection drops once the store has acted on the
+// request), or as whoever stopped the run stops waiting for it once the request is out.
 TEST_F(LocaleCreationServiceTest, ACreationWhoseAnswerNeverCameWaitsForThePullThatTells)
 {
     struct LostAnswer {
@@ -386,7 +386,7 @@ TEST_F(LocaleCreationServiceTest, ACreationWhoseAnswerNeverCameWaitsForThePullTh
         const char* settled;  // what the pull then logs
     };
     const LostAnswer cases[] = {
-        {"the client gives up", "^/v1/appInfoLocalizations$", true,
+        {"the answer is lost", "^/v1/appInfoLocalizations$", true,
          "App Store Connect had made only part of fr-FR"},
         {"the stop will not wait", "^/v1/appStoreVersionLocalizations$", false,
          "App Store Connect had not made fr-FR"},
@@ -405,24 +405,17 @@ TEST_F(LocaleCreationServiceTest, ACreationWhoseAnswerNeverCameWaitsForThePullTh
         ASCClient client = ascClient();
         const auto stop = std::make_shared<WorkStop>();
         if (c.madeByStore) {
-            // Answered a second late, to a client that gives up after 300 ms.
-            client.setHttpLimits({300ms, http::kApiAnswerLimit});
-            asc.server().setLatency(1s);
+            // Made, and its answer lost on the way.
+            asc.server().holdAnswer("POST", QString::fromLatin1(c.lostAt));
+            QObject::connect(&asc.server(), &fake::FakeHttpServer::answerHeld, stop.get(),
+                             [this] { asc.server().loseHeld(); });
         } else {
             asc.answerNth(1, "POST", QString::fromLatin1(c.lostAt), fake::Reply::hangs());
-            QObject::connect(&asc.server(), &fake::FakeHttpServer::requestReceived, stop.get(),
-                             [&](const fake::RecordedRequest& request) {
-                                 if (!QRegularExpression(QString::fromLatin1(c.lostAt)).match(request.path).hasMatch())
-                                     return;
-                                 // Asked once more a while later, as a person would: the client hears that the
-                                 // request went out from the network's own thread.
-                                 stop->stop();
-                                 QTimer::singleShot(300ms, stop.get(), [stop] { stop->stopWaiting(); });
-                             });
+            testsupport::onceOutAndReceived(&network, asc.server(), "POST", QString::fromLatin1(c.lostAt), stop.get(),
+                                            [stop] { stop->stopWaiting(); });
         }
         const auto impatient = std::make_shared<LocaleCreationService>(ctx(), client, ai);
         run(impatient->create({{QStringLiteral("fr-FR"), draft(QStringLiteral("Atlas FR"), "carte")}}, app, stop));
-        asc.server().setLatency(0ms);
 
         const auto& left = std::get<localecreation::ReadyForReview<ListingDraft>>(impatient->phase());
         EXPECT_TRUE(left.drafts.isEmpty());

@@ -3,12 +3,12 @@
 #include "model/records/ActivityEvent.h"
 #include "overview/ActivityStyle.h"
 #include "platform/system/WorkStop.h"
+#include "support/RequestsSent.h"
 #include "sync/PushCheck.h"
 #include "sync/ServiceTest.h"
 #include "sync/pull/SyncService.h"
 
 #include <QRegularExpression>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -418,24 +418,24 @@ TEST_F(LocaleRemovalTest, ARunTheOwnerDropsGoesOnToItsEnd)
 
 // A delete that went out and got no answer may have removed the locale: the record stays, marked as not confirmed, the
 // removal says so and logs it and is not sent again, and the next pull settles it by what App Store Connect lists,
-// taking the record away where the store no longer holds the locale. The answer is lost as the client gives up on a
-// slow one, or as whoever stopped the run stops waiting for it.
+// taking the record away where the store no longer holds the locale. The answer is lost on the way (the connection
+// drops once the request is in), or as whoever stopped the run stops waiting for it once the request is out.
 TEST_F(LocaleRemovalTest, ADeleteWhoseAnswerNeverCameWaitsForThePullThatTells)
 {
     enum class Applied { none, appInfo, all };
     struct LostAnswer {
         const char* how;
         const char* lostAt;  // the delete whose answer is lost
-        bool stopWaits;      // lost by the stop that will not wait, not by the client giving up
+        bool stopWaits;      // lost by the stop that will not wait, not on the way
         Applied applied;     // what App Store Connect deleted all the same
         const char* settled;
         bool kept;           // the record is still here after the pull
         bool halfRemoved;    // and half removed: no push sends it, a removal finishes it
     };
     const LostAnswer cases[] = {
-        {"the client gives up, nothing was deleted", "^/v1/appInfoLocalizations/.*", false, Applied::none,
+        {"the answer is lost, nothing was deleted", "^/v1/appInfoLocalizations/.*", false, Applied::none,
          "App Store Connect had not removed de-DE: Locale not removed", true, false},
-        {"the client gives up, the name half was deleted", "^/v1/appInfoLocalizations/.*", false, Applied::appInfo,
+        {"the answer is lost, the name half was deleted", "^/v1/appInfoLocalizations/.*", false, Applied::appInfo,
          "App Store Connect had removed only part of de-DE: Removal not finished", true, true},
         {"the stop will not wait, the whole locale was deleted", "^/v1/appStoreVersionLocalizations/.*", true,
          Applied::all, "App Store Connect had removed de-DE: Locale removed", false, false},
@@ -445,17 +445,11 @@ TEST_F(LocaleRemovalTest, ADeleteWhoseAnswerNeverCameWaitsForThePullThatTells)
         germanAnew();
         ASCClient client = ascClient();
         const auto stop = std::make_shared<WorkStop>();
-        asc.answerNth(1, "DELETE", QString::fromLatin1(c.lostAt), fake::Reply::hangs());
+        asc.answerNth(1, "DELETE", QString::fromLatin1(c.lostAt),
+                      c.stopWaits ? fake::Reply::hangs() : fake::Reply::dropped());
         if (c.stopWaits) {
-            QObject::connect(&asc.server(), &fake::FakeHttpServer::requestReceived, stop.get(),
-                             [&](const fake::RecordedRequest& request) {
-                                 if (!QRegularExpression(QString::fromLatin1(c.lostAt)).match(request.path).hasMatch())
-                                     return;
-                                 stop->stop();
-                                 QTimer::singleShot(300ms, stop.get(), [stop] { stop->stopWaiting(); });
-                             });
-        } else {
-            client.setHttpLimits({300ms, http::kApiAnswerLimit});
+            testsupport::onceOutAndReceived(&network, asc.server(), "DELETE", QString::fromLatin1(c.lostAt), stop.get(),
+                                            [stop] { stop->stopWaiting(); });
         }
         const auto r = removal(client);
         run(r->run(stop));

@@ -4,12 +4,12 @@
 #include "platform/system/QuitWindDown.h"
 #include "platform/system/WorkStop.h"
 #include "support/FakeGoogle.h"
+#include "support/RequestsSent.h"
 #include "support/Wait.h"
 #include "sync/PushCheck.h"
 #include "sync/RunGate.h"
 #include "sync/pull/PlaySyncService.h"
 
-#include <QTimer>
 
 namespace {
 
@@ -200,7 +200,8 @@ TEST_F(PlayLocaleCreationServiceTest, ARetryAfterAFailedSaveKeepsOneRowForTheLan
 
 // A commit that went out and got no answer may have published the languages: their rows stay, not confirmed and not
 // offered to be sent again, the run says so and logs it, and the next pull settles them by what Google Play holds. The
-// answer is lost as the client gives up on a slow one, or as whoever stopped the run stops waiting for it.
+// answer is lost on the way (the connection drops once Google Play has published), or as whoever stopped the run stops
+// waiting for it once the commit is out.
 TEST_F(PlayLocaleCreationServiceTest, ACommitWhoseAnswerNeverCameWaitsForThePullThatTells)
 {
     struct LostCommit {
@@ -210,7 +211,7 @@ TEST_F(PlayLocaleCreationServiceTest, ACommitWhoseAnswerNeverCameWaitsForThePull
         const char* settled;  // what the pull then logs
     };
     const LostCommit cases[] = {
-        {"the client gives up", "de-DE", true, "Google Play had made de-DE"},
+        {"the answer is lost", "de-DE", true, "Google Play had made de-DE"},
         {"the stop will not wait", "fr-FR", false, "Google Play had not made fr-FR"},
     };
     for (const LostCommit& c : cases) {
@@ -223,19 +224,16 @@ TEST_F(PlayLocaleCreationServiceTest, ACommitWhoseAnswerNeverCameWaitsForThePull
         ASSERT_TRUE(testsupport::waitUntil([&] { return google.openEdits() == 0; }));
         google.server().clearRequests();
         const auto stop = std::make_shared<WorkStop>();
-        // Answered a second late, to a client that gives up after 300 ms; or never answered.
-        const http::Client http(&network, {c.published ? 300ms : http::kDefaultDeadline, http::kApiAnswerLimit});
+        // Published with its answer lost on the way; or never answered.
+        const http::Client http(&network);
         if (c.published) {
-            google.delayNth(3, 1s);
+            google.holdNth(3);
+            QObject::connect(&google.server(), &fake::FakeHttpServer::answerHeld, stop.get(),
+                             [this] { google.server().loseHeld(); });
         } else {
             google.answerNth(3, fake::Reply::hangs());
-            QObject::connect(&google.server(), &fake::FakeHttpServer::requestReceived, stop.get(),
-                             [&](const fake::RecordedRequest& request) {
-                                 if (!request.path.endsWith(QLatin1String(":commit")))
-                                     return;
-                                 stop->stop();
-                                 QTimer::singleShot(300ms, stop.get(), [stop] { stop->stopWaiting(); });
-                             });
+            testsupport::onceOutAndReceived(&network, google.server(), "POST", QStringLiteral(":commit$"), stop.get(),
+                                            [stop] { stop->stopWaiting(); });
         }
         const auto impatient = std::make_shared<PlayLocaleCreationService>(
             ctx(), PlayClient(http, std::make_shared<PlayTokenService>(http), quickRetries()), ai);

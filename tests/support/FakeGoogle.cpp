@@ -114,6 +114,8 @@ void FakeGoogle::answerNth(int n, Reply reply) { m_injections.append({n, std::mo
 
 void FakeGoogle::delayNth(int n, std::chrono::milliseconds delay) { m_delays.append({n, delay}); }
 
+void FakeGoogle::holdNth(int n) { m_delays.append({n, std::chrono::milliseconds(0), true}); }
+
 QList<RecordedRequest> FakeGoogle::tokenRequests() const
 {
     QList<RecordedRequest> found;
@@ -203,9 +205,11 @@ Reply FakeGoogle::answerApi(const RecordedRequest& request)
         }
     }
     std::chrono::milliseconds delay{0};
+    bool held = false;
     for (auto it = m_delays.begin(); it != m_delays.end();) {
         if (--it->remaining == 0) {
             delay = std::max(delay, it->delay);
+            held = held || it->hold;
             it = m_delays.erase(it);
         } else {
             ++it;
@@ -219,6 +223,7 @@ Reply FakeGoogle::answerApi(const RecordedRequest& request)
     Reply reply = route(request);
     if (delay > reply.delay)
         reply.delay = delay;
+    reply.held = reply.held || held;
     return reply;
 }
 

@@ -64,6 +64,9 @@ public:
     // The n-th edits-API request from now is judged as any other (what it changes, it changes), and its answer is
     // sent `delay` later: a slow network, or a service that takes its time.
     void delayNth(int n, std::chrono::milliseconds delay);
+    // The n-th edits-API request from now is judged as any other, and its answer held back until the test releases
+    // or loses it (FakeHttpServer::releaseHeld, loseHeld): an answer that comes, or is lost, when the test says.
+    void holdNth(int n);
 
     const QStringList& refusals() const { return m_refusals; }
     static QJsonObject listing(const QString& language, const QString& title, const QString& shortDescription = {},
@@ -81,6 +84,7 @@ private:
     struct Delay {
         int remaining;
         std::chrono::milliseconds delay;
+        bool hold = false;
     };
 
     Reply answerToken(const RecordedRequest& request);

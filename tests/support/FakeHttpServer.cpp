@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace fake {
 
@@ -159,7 +160,15 @@ void FakeHttpServer::onNewConnection()
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             m_buffers.remove(socket);
-            for (const RecordedRequest& request : m_hung.take(socket)) {
+            QList<RecordedRequest> unanswered = m_hung.take(socket);
+            for (qsizetype i = 0; i < m_held.size();) {
+                if (m_held[i].socket == socket) {
+                    unanswered.append(m_held.takeAt(i).request);
+                    continue;
+                }
+                ++i;
+            }
+            for (const RecordedRequest& request : std::as_const(unanswered)) {
                 m_abandoned.append(request);
                 Q_EMIT requestAbandoned(request);
             }
@@ -179,21 +188,25 @@ void FakeHttpServer::onReadyRead(QTcpSocket* socket)
         Reply reply = answer(request);
         const std::chrono::milliseconds ownDelay = reply.delay;
         reply.delay = std::max(reply.delay, m_latency);
+        const auto toHold = std::find_if(m_toHold.begin(), m_toHold.end(), [&request](const auto& held) {
+            return (held.first.isEmpty() || held.first == request.method) && held.second.match(request.path).hasMatch();
+        });
+        if (toHold != m_toHold.end()) {
+            reply.held = true;
+            m_toHold.erase(toHold);
+        }
+        if (reply.held || m_holdingAll) {
+            reply.held = true;
+            m_held.append({socket, request, reply});
+            Q_EMIT answerHeld(request);
+            continue;
+        }
         if (reply.drop) {
-            // Promise a body and close before it comes: the client cannot mistake this for an answer, and
-            // it does not silently resend as it would after a close before the first byte. A graceful close,
-            // not a reset: a reset can reach the client before the bytes and make it resend after all. A drop
-            // given a delay of its own comes that much later, to a client that has been waiting for the answer.
-            const auto drop = [socket] {
-                if (socket->state() != QAbstractSocket::ConnectedState)
-                    return;
-                socket->write("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\npartial");
-                socket->disconnectFromHost();
-            };
+            // A drop given a delay of its own comes that much later, to a client that has been waiting for the answer.
             if (ownDelay.count() > 0)
-                QTimer::singleShot(ownDelay, socket, drop);
+                QTimer::singleShot(ownDelay, socket, [socket] { drop(socket); });
             else
-                drop();
+                drop(socket);
             return;
         }
         if (reply.hang) {
@@ -206,6 +219,46 @@ void FakeHttpServer::onReadyRead(QTcpSocket* socket)
             write(socket, reply);
         }
     }
+}
+
+void FakeHttpServer::holdAnswer(const QByteArray& method, const QString& pathPattern)
+{
+    m_toHold.append({method, QRegularExpression(pathPattern)});
+}
+
+void FakeHttpServer::releaseHeld()
+{
+    m_holdingAll = false;
+    const QList<Held> held = std::exchange(m_held, {});
+    for (const Held& answer : held) {
+        if (!answer.socket || answer.socket->state() != QAbstractSocket::ConnectedState)
+            continue;
+        if (answer.reply.drop)
+            drop(answer.socket);
+        else
+            write(answer.socket, answer.reply);
+    }
+}
+
+void FakeHttpServer::loseHeld()
+{
+    m_holdingAll = false;
+    const QList<Held> held = std::exchange(m_held, {});
+    for (const Held& answer : held) {
+        if (answer.socket && answer.socket->state() == QAbstractSocket::ConnectedState)
+            drop(answer.socket);
+    }
+}
+
+void FakeHttpServer::drop(QTcpSocket* socket)
+{
+    // Promise a body and close before it comes: the client cannot mistake this for an answer, and it does not
+    // silently resend as it would after a close before the first byte. A graceful close, not a reset: a reset can
+    // reach the client before the bytes and make it resend after all.
+    if (socket->state() != QAbstractSocket::ConnectedState)
+        return;
+    socket->write("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\npartial");
+    socket->disconnectFromHost();
 }
 
 void FakeHttpServer::closeConnections()

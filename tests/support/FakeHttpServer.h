@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QString>
 
@@ -46,6 +47,9 @@ struct Reply {
     std::chrono::milliseconds drip{0};
     // No Content-Length: the body ends when the server closes the connection, so its size shows as it streams.
     bool undeclaredLength = false;
+    // Kept back, whatever its delay, until the test says: FakeHttpServer::releaseHeld sends it (a drop drops then),
+    // FakeHttpServer::loseHeld closes its connection without it.
+    bool held = false;
 
     static Reply json(int status, const QByteArray& body);
     static Reply json(int status, const QJsonDocument& body) { return json(status, body.toJson(QJsonDocument::Compact)); }
@@ -58,6 +62,7 @@ struct Reply {
     Reply& after(std::chrono::milliseconds d) { delay = d; return *this; }
     Reply& dripping(std::chrono::milliseconds interval) { drip = interval; return *this; }
     Reply& withoutLength() { undeclaredLength = true; return *this; }
+    Reply& heldBack() { held = true; return *this; }
 };
 
 // A small HTTP/1.1 server on 127.0.0.1 and a free port for loopback fakes of the remote services. It
@@ -92,9 +97,23 @@ public:
     // waiting for one hears the server go away, as it would from a server that stops.
     void closeConnections();
 
+    // Answers that come when the test says, not after a time: every answer from now on is held back as
+    // Reply::heldBack holds one, until releaseHeld() or loseHeld().
+    void holdAnswers() { m_holdingAll = true; }
+    // The answer to the next request of `method` (any, when empty) whose path matches `pathPattern` is held back.
+    void holdAnswer(const QByteArray& method, const QString& pathPattern);
+    // Sends the answers held back, in the order they were held (a held drop drops now), and holds no more.
+    void releaseHeld();
+    // Closes the connections of the answers held back without a byte of them, as answers lost on the way (what a
+    // request changes, it has changed), and holds no more.
+    void loseHeld();
+    qsizetype heldCount() const { return m_held.size(); }
+
 Q_SIGNALS:
     void requestReceived(const fake::RecordedRequest& request);
     void requestAbandoned(const fake::RecordedRequest& request);
+    // An answer was judged and held back: a test may release or lose it from here.
+    void answerHeld(const fake::RecordedRequest& request);
 
 private:
     struct Route {
@@ -103,9 +122,15 @@ private:
         Handler handler;
     };
     void onNewConnection();
+    struct Held {
+        QPointer<QTcpSocket> socket;
+        RecordedRequest request;
+        Reply reply;
+    };
     void onReadyRead(QTcpSocket* socket);
     Reply answer(const RecordedRequest& request);
     static void write(QTcpSocket* socket, const Reply& reply);
+    static void drop(QTcpSocket* socket);
 
     QTcpServer* m_server;
     QList<Route> m_routes;
@@ -116,6 +141,9 @@ private:
     QHash<QTcpSocket*, QList<RecordedRequest>> m_hung;  // per connection, the requests left unanswered
     QList<RecordedRequest> m_abandoned;
     std::chrono::milliseconds m_latency{0};
+    QList<Held> m_held;
+    bool m_holdingAll = false;
+    QList<QPair<QByteArray, QRegularExpression>> m_toHold;  // method and path of answers to hold, each once
 };
 
 } // namespace fake

@@ -8,11 +8,11 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QString>
 #include <QStringList>
 #include <QWidget>
 
 #include <algorithm>
-#include <utility>
 
 namespace testsupport {
 
@@ -20,27 +20,49 @@ namespace testsupport {
 // has settled there: the content ends at its last part (a card, a row), not a stretch of nothing below it. One line
 // for each page that shows more than a margin's room of nothing under its lowest shown part. Each page is left at
 // its end.
+//
+// The pages are looked at with the program at rest, where scrolling may make a list's rows as they come into view
+// but nothing makes a page anew: a page, or the content it scrolls, deleted or replaced meanwhile is a view rebuilt at
+// rest (it loses the reader's place and focus, and flickers), and a line of its own, naming the view as it was.
 inline QStringList emptyPageEnds(const QWidget& root)
 {
     // A column's own margin and a panel's padding under its last line (40 under a setup card or an empty state).
     constexpr int kMargin = 64;
     QStringList found;
-    // Held by guards: settling lets the program lay out and make parts of a page anew, and a page or its content may
-    // be gone by the time it is looked at.
-    QList<QPointer<QScrollArea>> pages;
-    for (QScrollArea* page : root.findChildren<QScrollArea*>())
-        pages.append(page);
-    for (const QPointer<QScrollArea>& page : std::as_const(pages)) {
-        if (!page || !page->isVisible() || !page->widget() || page->verticalScrollBar()->maximum() <= 0)
+    settle();
+    struct Page {
+        QPointer<QScrollArea> area;
+        QPointer<QWidget> content;
+        QString name;
+        bool rebuilt = false;
+    };
+    // Held by guards, so that a page or content gone by the time it is looked at is told, not touched.
+    QList<Page> pages;
+    for (QScrollArea* area : root.findChildren<QScrollArea*>())
+        pages.append({area, area->widget(), clipped::where(area)});
+    const auto findRebuilt = [&] {
+        for (Page& page : pages) {
+            if (page.rebuilt)
+                continue;
+            if (!page.area)
+                found << QStringLiteral("%1 was deleted while the program was at rest").arg(page.name);
+            else if (page.area->widget() != page.content)
+                found << QStringLiteral("%1 had its content made anew while the program was at rest").arg(page.name);
+            page.rebuilt = !page.area || page.area->widget() != page.content;
+        }
+    };
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        const Page& page = pages.at(i);
+        findRebuilt();
+        if (page.rebuilt || !page.area->isVisible() || !page.content || page.area->verticalScrollBar()->maximum() <= 0)
             continue;
-        page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum());
+        page.area->verticalScrollBar()->setValue(page.area->verticalScrollBar()->maximum());
         settle();
-        if (!page)
+        findRebuilt();
+        if (page.rebuilt)
             continue;
-        page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum());
-        const QWidget* content = page->widget();
-        if (!content)
-            continue;
+        page.area->verticalScrollBar()->setValue(page.area->verticalScrollBar()->maximum());
+        const QWidget* content = page.content;
         // The lowest part that shows something: a widget that holds no other shown widget.
         int lowest = 0;
         for (const QWidget* part : content->findChildren<QWidget*>()) {
@@ -56,9 +78,9 @@ inline QStringList emptyPageEnds(const QWidget& root)
         if (nothing > kMargin)
             found << QStringLiteral("%1 scrolled to its end shows %2 px of nothing under its last part, in a %3 px "
                                     "view")
-                         .arg(clipped::where(page))
+                         .arg(page.name)
                          .arg(nothing)
-                         .arg(page->viewport()->height());
+                         .arg(page.area->viewport()->height());
     }
     return found;
 }

@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -117,8 +119,16 @@ QImage RemoteImages::request(const QUrl& url, QObject* receiver, std::function<v
         keep(key, {}, keptSide());
         return {};
     }
-    m_loading.insert(key, {Waiter{receiver, std::move(done)}});
+    // A fresh stored copy needs no request, so its download can end before fetch() returns: a stored answer that is
+    // no image fails at once, and a decode can finish before the fetch waits for it. What ends here is returned, never
+    // told through `done`: a caller sets up what it draws from the returned image, and would overwrite an image told
+    // to it meanwhile with the null one returned.
+    const auto endedAtOnce = std::make_shared<std::optional<QImage>>();
+    m_loading.insert(key, {Waiter{this, [endedAtOnce](const QImage& image) { *endedAtOnce = image; }}});
     fetch(url);
+    if (*endedAtOnce)
+        return **endedAtOnce;  // a failure: null, and `done` never runs, as for an address that failed before
+    m_loading[key].append(Waiter{receiver, std::move(done)});
     return {};
 }
 

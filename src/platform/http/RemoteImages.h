@@ -39,9 +39,10 @@ public:
     // The program's own, over the shared network manager; made on first use and owned by the application.
     static RemoteImages& shared();
 
-    // The image when the address has loaded. Otherwise a null image, and `done` runs once the address's one
-    // download ends, with the image or, when it failed, a null one; not when `receiver` is gone by then. For an
-    // address that failed before, a null image at once and `done` never runs.
+    // The image when the address has loaded, or loads at once (from a fresh stored copy). Otherwise a null image, and
+    // `done` runs once the address's one download ends, with the image or, when it failed, a null one; not when
+    // `receiver` is gone by then. `done` never runs before this returns. For an address that failed before, or fails
+    // at once, a null image and `done` never runs.
     QImage request(const QUrl& url, QObject* receiver, std::function<void(const QImage&)> done);
     bool hasFailed(const QUrl& url) const;
     // The bytes the kept images and remembered failures take, at most the bound at the screens' scale.

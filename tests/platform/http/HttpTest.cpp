@@ -1,5 +1,6 @@
 #include "platform/http/Http.h"
 #include "support/FakeHttpServer.h"
+#include "support/RequestsSent.h"
 #include "support/Wait.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTcpServer>
-#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -236,11 +236,11 @@ TEST_F(HttpTest, AFailureSaysWhetherTheRequestHadGoneOut)
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
     const QString nobody = QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort());
     closed.close();
-    // As a quit's patience runs out while the answer is awaited: a while after the request arrived, not at the same
-    // moment (the client hears that it went out from the network's own thread).
+    // As a quit's patience runs out while the answer is awaited: once the request has arrived and the client has heard
+    // that it went out (which it hears from the network's own thread, maybe after the server has it).
     const auto cancelAfterArrival = [this](const http::Cancel& cancel) {
-        QObject::connect(&server, &FakeHttpServer::requestReceived, &server,
-                         [this, cancel] { QTimer::singleShot(300ms, &server, [cancel] { cancel->cancel(); }); });
+        testsupport::onceOutAndReceived(&network, server, {}, QStringLiteral("^/x$"), &server,
+                                        [cancel] { cancel->cancel(); });
     };
     const struct {
         const char* name;

@@ -2,15 +2,21 @@
 #include "platform/http/SharedUrlCache.h"
 #include "support/FakeHttpServer.h"
 #include "support/PeakMemory.h"
+#include "support/QStringPrinter.h"
 #include "support/TestImages.h"
 #include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QHash>
 #include <QImageReader>
 #include <QNetworkAccessManager>
+#include <QStringList>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -187,6 +193,65 @@ TEST_F(RemoteImagesTest, ASecondStartConfirmsEachStoredIconOnce)
         QCoreApplication::processEvents();
         EXPECT_EQ(statuses, QList<int>(kIcons, expected));
         EXPECT_EQ(bodyBytes, expected == 200 ? kIcons * bytes.size() : 0);
+    }
+}
+
+// Icons stored fresh by an earlier start need no request at the next: each download ends on the spot, and a decode can
+// finish before the download waits for it, while the request is still under way. What ended so is the returned
+// image, never told to `done` inside the request, where the caller then overwrites it with the null image returned:
+// every stored icon shows at every start, and nothing is asked of the server.
+TEST_F(RemoteImagesTest, IconsStoredFreshShowAtEveryLaterStartWithoutARequest)
+{
+    constexpr int kIcons = 24;
+    constexpr int kLaterStarts = 30;
+    QStringList paths;
+    for (int i = 0; i < kIcons; ++i) {
+        paths << QStringLiteral("/fresh/%1.png").arg(i);
+        server.route("GET", paths.last(), [i](const fake::RecordedRequest&) {
+            Reply reply(200);
+            reply.body = testsupport::pngBytes(4 + i);
+            return reply.withHeader("Cache-Control", "max-age=600");
+        });
+    }
+    QTemporaryDir cacheDir;
+    for (int start = 0; start <= kLaterStarts; ++start) {
+        SCOPED_TRACE(start);
+        server.clearRequests();
+        QNetworkAccessManager started;
+        started.setCache(new SharedUrlCache(cacheDir.path(), SharedUrlCache::kMemoryCapacity,
+                                            SharedUrlCache::kDiskCapacity));
+        RemoteImages icons(&started);
+        QObject receiver;
+        QStringList toldInside;  // told before their request returned
+        QHash<QString, QImage> drawn;
+        // As a view asks, one a turn as rows are made: what the request returns is drawn, and what it is told later
+        // replaces that.
+        for (const QString& path : std::as_const(paths)) {
+            const auto returned = std::make_shared<bool>(false);
+            const QImage now = icons.request(QUrl(server.origin() + path), &receiver,
+                                             [&toldInside, &drawn, path, returned](const QImage& image) {
+                                                 if (!*returned)
+                                                     toldInside << path;
+                                                 if (!image.isNull())
+                                                     drawn[path] = image;
+                                             });
+            *returned = true;
+            drawn[path] = now;
+            QCoreApplication::processEvents();
+        }
+        const auto ended = [&](const QString& path) {
+            return !icons.request(QUrl(server.origin() + path), &receiver, [](const QImage&) {}).isNull();
+        };
+        ASSERT_TRUE(waitUntil([&] { return std::all_of(paths.cbegin(), paths.cend(), ended); }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(toldInside, QStringList());
+        QStringList undrawn;
+        for (int i = 0; i < kIcons; ++i) {
+            if (drawn.value(paths[i]).size() != QSize(4 + i, 4 + i))
+                undrawn << paths[i];
+        }
+        EXPECT_EQ(undrawn, QStringList());
+        EXPECT_EQ(server.requestCount(), start == 0 ? kIcons : 0);
     }
 }
 

@@ -38,15 +38,13 @@ protected:
         PushServiceTest::TearDown();
     }
 
-    // Clients that give up on a request without a whole answer after 300 ms, as they would after the transfer
-    // timeout on a slow network.
-    std::shared_ptr<PushService> impatientService()
+    std::shared_ptr<PushService> pushService() { return std::make_shared<PushService>(ctx(), ascClient(), playClient()); }
+
+    // The answer held back is lost on the way as soon as it is held: the store has acted on the request, and the
+    // connection drops without its answer.
+    void loseHeldAnswers(fake::FakeHttpServer& server)
     {
-        ASCClient asc = ascClient();
-        asc.setHttpLimits({300ms, http::kApiAnswerLimit});
-        const http::Client http(&network, {300ms, http::kApiAnswerLimit});
-        return std::make_shared<PushService>(ctx(), asc,
-                                             PlayClient(http, std::make_shared<PlayTokenService>(http), quickRetries()));
+        QObject::connect(&server, &fake::FakeHttpServer::answerHeld, &server, [&server] { server.loseHeld(); });
     }
 
     // What the program does about waiting locales when it starts: a pull of each app that has one.
@@ -109,23 +107,27 @@ TEST_P(UnansweredPushTest, TheLocaleWaitsAcrossARestartForThePullThatFindsWhatTh
         loc = app->localizations().first();
         ctx().save();
         loc->setTitle(QStringLiteral("Atlas Pro"));
-        // The edit's third request is its commit: the answer that never comes in time.
-        if (c.applied)
-            google.delayNth(3, 1500ms);
-        else
-            google.answerNth(3, Reply::hangs());
+        // The edit's third request is its commit: the answer that never comes.
+        if (c.applied) {
+            google.holdNth(3);
+            loseHeldAnswers(google.server());
+        } else {
+            google.answerNth(3, Reply::dropped());
+        }
     } else {
         app = addAscApp();
         loc = addEditedAscLocales(app, {QStringLiteral("de-DE")}).first();
-        if (c.applied)
-            asc.server().setLatency(1500ms);
-        else
-            asc.answerNth(1, "PATCH", QStringLiteral(".*"), Reply::hangs());
+        if (c.applied) {
+            asc.server().holdAnswer("PATCH", QStringLiteral(".*"));
+            loseHeldAnswers(asc.server());
+        } else {
+            asc.answerNth(1, "PATCH", QStringLiteral(".*"), Reply::dropped());
+        }
     }
     const QString code = loc->locale();
     const QString pushed = loc->title();
     const QString before = loc->baseline(ListingField::title);
-    const std::shared_ptr<PushService> impatient = impatientService();
+    const std::shared_ptr<PushService> impatient = pushService();
 
     run(impatient->push(app));
 
@@ -141,7 +143,6 @@ TEST_P(UnansweredPushTest, TheLocaleWaitsAcrossARestartForThePullThatFindsWhatTh
                                                 : QStringLiteral("Push of de-DE not confirmed"))
                                         + QStringLiteral(" | warning")});
 
-    asc.server().setLatency(0ms);
     reopen();
     AppRecord* restarted = ctx().fetchFirst<AppRecord>();
     ASSERT_TRUE(restarted);
@@ -190,15 +191,16 @@ TEST_F(UnconfirmedPushTest, AGooglePlayUpdateWithoutAnswerIsAFailureNotAnUnconfi
     Localization* loc = app->localizations().first();
     ctx().save();
     loc->setTitle(QStringLiteral("Atlas Pro"));
-    google.delayNth(2, 1500ms);
-    const std::shared_ptr<PushService> impatient = impatientService();
+    google.holdNth(2);
+    loseHeldAnswers(google.server());
+    const std::shared_ptr<PushService> impatient = pushService();
 
     run(impatient->push(app));
 
     const auto* error = std::get_if<PushPhase::Error>(&impatient->phase());
     ASSERT_TRUE(error) << describe(impatient->phase()).toStdString();
     EXPECT_FALSE(error->unconfirmed);
-    EXPECT_TRUE(error->message.startsWith(QStringLiteral("Google Play push failed: Network: The request timed out")))
+    EXPECT_TRUE(error->message.startsWith(QStringLiteral("Google Play push failed: Network: ")))
         << error->message.toStdString();
     EXPECT_EQ(google.commits(), 0);
     EXPECT_FALSE(loc->awaitsPushCheck());
@@ -298,11 +300,11 @@ TEST_P(EachStoreTest, TheChangeIsOnDiskBeforeItGoesOutAndClearedWithItsAnswer)
         loc = app->localizations().first();
         ctx().save();
         loc->setTitle(QStringLiteral("Atlas Pro"));
-        google.delayNth(3, 1500ms);
+        google.holdNth(3);  // answered once the file has been looked at
     } else {
         app = addAscApp();
         loc = addEditedAscLocales(app, {QStringLiteral("de-DE")}).first();
-        asc.server().setLatency(1500ms);
+        asc.server().holdAnswer("PATCH", QStringLiteral(".*"));
     }
     const QString code = loc->locale();
     const auto changeArrived = [&] {
@@ -325,6 +327,8 @@ TEST_P(EachStoreTest, TheChangeIsOnDiskBeforeItGoesOutAndClearedWithItsAnswer)
     // Under way in this program, the locale is not shown as not confirmed.
     EXPECT_FALSE(loc->awaitsPushCheck());
 
+    asc.server().releaseHeld();
+    google.server().releaseHeld();
     run(std::move(push));
     EXPECT_EQ(service->phase(), PushPhase(PushPhase::Done{1})) << describe(service->phase()).toStdString();
     EXPECT_EQ(onDisk(code), QStringLiteral("nothing"));
@@ -420,13 +424,13 @@ void UnconfirmedPushTest::takenLate(const OneStore& c, bool byRefresh)
         loc = app->localizations().first();
         ctx().save();
         loc->setTitle(QStringLiteral("Atlas Pro"));
-        google.answerNth(3, Reply::hangs());
+        google.answerNth(3, Reply::dropped());
     } else {
         app = addAscApp();
         loc = addEditedAscLocales(app, {QStringLiteral("de-DE")}).first();
-        asc.answerNth(1, "PATCH", QStringLiteral(".*"), Reply::hangs());
+        asc.answerNth(1, "PATCH", QStringLiteral(".*"), Reply::dropped());
     }
-    run(impatientService()->push(app));
+    run(pushService()->push(app));
     ASSERT_TRUE(loc->awaitsPushCheck());
     // As if the push had gone out almost the whole wait ago, so that the pull after it comes soon.
     sentEarlier(loc, pushcheck::kSettleAfter - 2s);

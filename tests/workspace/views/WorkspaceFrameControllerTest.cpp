@@ -14,6 +14,7 @@
 #include "platform/http/SharedNetwork.h"
 #include "platform/system/WorkStop.h"
 #include "support/FakeStoresTest.h"
+#include "support/RequestsSent.h"
 #include "support/Wait.h"
 #include "sync/PushCheck.h"
 #include "workspace/views/PushFlow.h"
@@ -22,7 +23,6 @@
 
 #include <QJsonDocument>
 #include <QSignalSpy>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -589,7 +589,7 @@ TEST_F(WorkspaceFrameControllerTest, AReviewConfirmedDuringAPushOfTheAppWaitsAnd
         const PushPlan plan = PrePushReview(*atlas).plan();
         // The store takes its time with the push under way, then refuses it.
         asc.answerNth(1, "PATCH", QStringLiteral(".*"),
-                      fake::FakeAppStoreConnect::errorReply(409, "STATE_ERROR", "Busy.", "Try again.").after(300ms));
+                      fake::FakeAppStoreConnect::errorReply(409, "STATE_ERROR", "Busy.", "Try again.").heldBack());
         startPush();
         ASSERT_TRUE(waitUntil([&] { return asc.requests("PATCH").size() == 1; })) << round;
 
@@ -597,6 +597,7 @@ TEST_F(WorkspaceFrameControllerTest, AReviewConfirmedDuringAPushOfTheAppWaitsAnd
         // Not dropped: the app reads as being pushed, and nothing more goes out until the first push has ended.
         EXPECT_TRUE(std::holds_alternative<PushPhase::Running>(*frame->pushPhase())) << round;
         EXPECT_TRUE(frame->isBusy()) << round;
+        asc.server().releaseHeld();  // the refusal of the push under way
         ASSERT_TRUE(waitUntil([&] { return settled() && asc.requests("PATCH").size() == 2; })) << round;
         ASSERT_TRUE(isDone(frame->pushPhase())) << round;
         EXPECT_EQ(std::get<PushPhase::Done>(*frame->pushPhase()).count, 1) << round;
@@ -742,8 +743,10 @@ TEST_F(WorkspaceFrameControllerTest, ACreationWhoseAnswerNeverCameIsSettledByAPu
                     -std::chrono::seconds(pushcheck::kSettleAfter - 6s).count());
                 app->setVersionSentAt(at);
                 stop->stop();
-                QTimer::singleShot(300ms, stop.get(), [stop] { stop->stopWaiting(); });
             });
+        testsupport::onceOutAndReceived(http::sharedNetwork(), asc.server(), "POST",
+                                        QStringLiteral("^/v1/appStoreVersions$"), stop.get(),
+                                        [stop] { stop->stopWaiting(); });
         ASSERT_TRUE(frame->startCreateVersion(QStringLiteral("2.1"), stop));
         ASSERT_TRUE(waitUntil([&] { return settled(); }));
         QObject::disconnect(watch);

@@ -27,16 +27,22 @@
 #include <QMenu>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -473,6 +479,58 @@ struct ModelSignals {
     QSignalSpy reset;
     QSignalSpy data;
 };
+
+// Icons an earlier start stored, still fresh: a start shows every app's icon from its stored copy, asking the server
+// nothing (it is gone by then). Such a copy loads on the spot, some before the row that asked has set itself up;
+// none of them is left showing the name's initial.
+TEST_F(SidebarViewTest, IconsStoredFreshAreAllDrawnWithoutARequest)
+{
+    constexpr int kApps = 24;
+    auto icons = std::make_unique<fake::FakeHttpServer>();
+    icons->routePattern("GET", QRegularExpression(QStringLiteral("/icon/\\d+\\.png")), [](const fake::RecordedRequest&) {
+        fake::Reply reply(200);
+        reply.body = testsupport::pngBytes();
+        return reply.withHeader("Cache-Control", "max-age=600");
+    });
+    http::installSharedUrlCache();
+    // The next test starts without the stored copies.
+    const auto forget = qScopeGuard([] { http::sharedNetwork()->setCache(nullptr); });
+    QStringList addresses;
+    for (int a = 0; a < kApps; ++a)
+        addresses << QStringLiteral("%1/icon/%2.png").arg(icons->origin()).arg(a);
+    // The earlier start's downloads, stored by the program's own network manager.
+    std::vector<std::unique_ptr<QNetworkReply>> stored;
+    for (const QString& address : std::as_const(addresses))
+        stored.emplace_back(http::sharedNetwork()->get(QNetworkRequest(QUrl(address))));
+    ASSERT_TRUE(waitUntil([&] {
+        return std::all_of(stored.cbegin(), stored.cend(), [](const auto& reply) { return reply->isFinished(); });
+    }));
+    stored.clear();
+    icons.reset();
+
+    for (int a = 0; a < kApps; ++a) {
+        const QString number = QStringLiteral("%1").arg(a, 2, 10, QChar(u'0'));
+        addApp(ctx(), "App " + number, "com.example.stored" + number, Storefront::appStore, std::nullopt,
+               addresses[a]);
+    }
+    ctx().save();
+    show();
+    ASSERT_EQ(rowCount(), kApps);
+    QList<QPointer<QWidget>> rows;
+    for (int i = 0; i < rowCount(); ++i)
+        rows.append(row(i));
+    const auto letters = [&] {
+        QStringList shown;
+        for (const QPointer<QWidget>& w : std::as_const(rows)) {
+            if (w && !w->findChild<AppIconThumb*>()->hasImage())
+                shown << apptest::withoutIsolates(w->findChild<QLabel*>("appNameLabel")->text());
+        }
+        return shown;
+    };
+    EXPECT_TRUE(testsupport::waitFor(
+        "every row to draw its stored icon", [&] { return letters().isEmpty(); },
+        [&] { return QStringLiteral("a letter in place of the icon of %1").arg(letters().join(QStringLiteral(", "))); }));
+}
 
 TEST_F(SidebarViewTest, TypingInOneLocaleOfTwoHundredAppsTouchesOneRowAndAsksForNoIcon)
 {
