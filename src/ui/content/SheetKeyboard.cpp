@@ -90,6 +90,11 @@ QList<QAction*> applicationActionsOf(const QWidget& window)
     return all;
 }
 
+bool holdsAChoice(const QAbstractButton& button)
+{
+    return qobject_cast<const QCheckBox*>(&button) || qobject_cast<const QRadioButton*>(&button);
+}
+
 // A control that takes what a dialog asks for: text typed, or a value picked or stepped.
 bool asksForInput(const QWidget& control)
 {
@@ -266,11 +271,6 @@ private:
                 }
             },
             Qt::QueuedConnection);
-    }
-
-    static bool holdsAChoice(const QAbstractButton& button)
-    {
-        return qobject_cast<const QCheckBox*>(&button) || qobject_cast<const QRadioButton*>(&button);
     }
 
     // A window a window-modal dialog blocks takes no keys, yet a window manager may make it the active window
@@ -490,6 +490,21 @@ void pressOnReturn(QWidget& field, QAbstractButton& button)
 QAbstractButton* returnButtonOf(const QWidget& field)
 {
     return field.property(kReturnButtonProperty).value<ButtonRef>();
+}
+
+bool keepsReturnFromDefault(const QWidget& focus)
+{
+    if (returnButtonOf(focus))
+        return true;
+    if (const auto* text = qobject_cast<const QPlainTextEdit*>(&focus))
+        return !text->isReadOnly();
+    if (const auto* text = qobject_cast<const QTextEdit*>(&focus))
+        return !text->isReadOnly();
+    const auto* button = qobject_cast<const QAbstractButton*>(&focus);
+    if (!button || !button->isEnabled())
+        return false;
+    // As pressOnReturn takes it: a choice in a dialog hands Return on to the default button.
+    return !(holdsAChoice(*button) && qobject_cast<const QDialog*>(button->window()));
 }
 
 void reachFromEveryWindow(QAction& action)

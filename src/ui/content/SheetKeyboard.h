@@ -54,6 +54,11 @@ void pressOnReturn(QWidget& field, QAbstractButton& button);
 // The button Return in `field` presses; none for a field without an action of its own.
 QAbstractButton* returnButtonOf(const QWidget& field);
 
+// Whether Return with the keyboard on `focus` stays away from its dialog's default button: a field's own action
+// (pressOnReturn) or a button that presses itself takes it, a field of several lines takes it as a new line. A
+// dialog's default button is drawn as such only while Return would press it.
+bool keepsReturnFromDefault(const QWidget& focus);
+
 // Makes `action`'s shortcut the application's: besides the window whose menu holds it, every other window the
 // program opens takes it while it is the active one (the settings window, each sheet, a prompt raised from one).
 // For commands that act on the program as a whole (Quit, the command palette), not on one window's content.
