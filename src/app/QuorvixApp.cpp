@@ -185,6 +185,10 @@ MainWindow* QuorvixApp::openMainWindow()
     connect(window, &MainWindow::quitRequested, this, &QuorvixApp::quit, Qt::QueuedConnection);
     connect(window, &MainWindow::settingsRequested, this, &QuorvixApp::openSettings);
     connect(window, &MainWindow::aboutRequested, this, [this, window] { showAbout(window); });
+    // A window opened after the first is the person's command, by its key or its menu entry: the keyboard starts
+    // with the ring Tab would show, so that they see where typing goes.
+    if (!m_windows.isEmpty())
+        window->setAttribute(Qt::WA_KeyboardFocusChange);
     m_windows.append(window);
     showStoreMovedAside();
     window->show();

@@ -3,9 +3,11 @@
 // Store Connect" (in Markets and in Overview) gives way to the pull's progress, which holds it and says what it
 // shows, then (through a failure's "Try again", which takes it, when the store went away) to the listing pulled,
 // where it ends on a control that Tab goes on from, never on nothing nor on the sidebar; an app picked in the command palette from a
-// workspace's control opens with the keyboard in its workspace.
+// workspace's control opens with the keyboard in its workspace; and a locale removed in Markets, its card and the
+// button that opened the removal gone with it, leaves the keyboard on the next locale, never on the sidebar's filter.
 #include "app/OneAppProgramTest.h"
 #include "app/palette/views/CommandPaletteView.h"
+#include "editor/views/LocaleSection.h"
 #include "model/records/Localization.h"
 #include "nav/AppNavigationModel.h"
 #include "support/FocusRingProblems.h"
@@ -16,14 +18,18 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QDialog>
+#include <QLineEdit>
 #include <QApplication>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -211,6 +217,84 @@ TEST_F(KeyboardThroughReplacedViewsTest, AnAppPickedInThePaletteOpensWithTheKeyb
     testsupport::settle();
     EXPECT_TRUE(waitUntil([&] { return keyboardInWorkspace(); }))
         << focusName().toStdString() << "; " << testsupport::focusProblem(*window).toStdString();
+}
+
+TEST_F(KeyboardThroughReplacedViewsTest, ALocaleRemovedLeavesTheKeyboardOnTheNextLocale)
+{
+    std::unique_ptr<ModelContainer> container = makeModelContainer();
+    ModelContext& seed = container->mainContext();
+    AppRecord* atlas = seedApp(seed, QStringLiteral("Atlas Trails"), QStringLiteral("com.example.atlas"));
+    // Held only here: their removal sends nothing to the store.
+    for (const char* code : {"en-US", "de-DE", "fr-FR", "it-IT"}) {
+        auto* listing = seed.insert(std::make_unique<Localization>(
+            QString::fromLatin1(code), QStringLiteral("Atlas Trails"), QString(), QString(), QString(), QString(),
+            QString(), std::nullopt, std::nullopt, QDateTime::currentDateTimeUtc()));
+        listing->setApp(atlas);
+        listing->markSynced();
+    }
+    seed.save();
+    ASSERT_NO_FATAL_FAILURE(startShown(std::move(container)));
+    root->nav().setActiveView(AppView::markets);
+
+    // The cards as drawn, top to bottom.
+    const auto cards = [this] {
+        std::map<int, QString> byTop;
+        for (LocaleSection* card : window->findChildren<LocaleSection*>()) {
+            if (card->isVisible())
+                byTop[card->mapTo(window, QPoint()).y()] = card->objectName();
+        }
+        QStringList names;
+        for (const auto& [top, name] : byTop)
+            names.append(name);
+        return names;
+    };
+    // Removed from the middle, and then the last.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(waitUntil([&] { return cards().size() == 4 - round && testsupport::sharedNetworkIdle(); }));
+        testsupport::settle();
+        const QStringList before = cards();
+        const int removed = round == 0 ? 1 : int(before.size()) - 1;
+        const QString next = before.value(removed + 1, before.value(removed - 1));
+        auto* card = window->findChild<LocaleSection*>(before[removed]);
+        ASSERT_NE(card, nullptr);
+        auto* trash = card->findChild<QToolButton*>(QStringLiteral("removeButton"));
+        ASSERT_TRUE(trash && trash->isVisible());
+        trash->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(trash, Qt::Key_Return);
+        QDialog* sheet = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            sheet = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            return sheet && sheet->objectName() == QLatin1String("localeRemovalSheet");
+        }));
+        const QString code = before[removed].section(u'_', 1);
+        QTest::keyClicks(sheet->findChild<QLineEdit*>(QStringLiteral("confirmationField")), code);
+        auto* remove = sheet->findChild<QPushButton*>(QStringLiteral("deleteButton"));
+        ASSERT_TRUE(remove && remove->isEnabled());
+        // Where the keyboard goes in the window from the press on.
+        QStringList visited;
+        QObject watch;
+        QObject::connect(qApp, &QApplication::focusChanged, &watch, [&](QWidget*, QWidget* now) {
+            if (now && now->window() == window)
+                visited.append(testsupport::accessibilitycheck::described(now));
+        });
+        remove->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(remove, Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return QApplication::activeModalWidget() == nullptr; }));
+        // As a window manager brings the window back once the sheet has gone; the offscreen platform does not.
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        EXPECT_TRUE(waitFor("the keyboard on the next locale", [&] {
+            auto* nextCard = window->findChild<LocaleSection*>(next);
+            QWidget* focus = QApplication::focusWidget();
+            return nextCard && focus && nextCard->isAncestorOf(focus);
+        }, [] { return focusName(); }));
+        testsupport::settle();
+        EXPECT_TRUE(keyboardInWorkspace()) << focusName().toStdString();
+        auto* filter = window->findChild<QWidget*>(QStringLiteral("filterField"));
+        ASSERT_NE(filter, nullptr);
+        EXPECT_FALSE(visited.contains(testsupport::accessibilitycheck::described(filter))) << visited.join(u'\n').toStdString();
+    }
 }
 
 } // namespace
