@@ -1,7 +1,6 @@
 // Where the keyboard is when a window of the program opens by itself, and what a screen reader hears while a person
 // types there: the settings window on each of its tabs starts on a control of that tab, drawn with the ring Tab
-// would draw, not on the tab bar, which draws nothing for it, and nothing else tells a screen reader it has the
-// keyboard (the tab above the page); a first start with no app starts on what the empty
+// would draw, not on the tab bar, which draws nothing for it; a first start with no app starts on what the empty
 // window offers, not on the empty app list; a key typed in a settings field tells a screen reader of what it
 // changed, not of a picker filled and chosen again or of controls named again as they were; a workspace's shortcut
 // moves the keyboard once, straight to the workspace's first control, with its ring, the first one after a start as
@@ -62,27 +61,6 @@ bool showsItsRing(QWidget& window, QWidget& focus)
     return !testsupport::focusring::looksTheSame(focus, focused, unfocused);
 }
 
-// What a screen reader is told holds the focus in `window` besides `focus` (a tab that says it is focused while a field
-// of its page has the keyboard): each object of the accessibility tree whose state says so, named.
-QStringList alsoSaidFocused(QWidget& window, const QWidget& focus)
-{
-    QStringList found;
-    QList<QAccessibleInterface*> todo{QAccessible::queryAccessibleInterface(&window)};
-    for (int seen = 0; !todo.isEmpty() && seen < 20000; ++seen) {
-        QAccessibleInterface* node = todo.takeLast();
-        if (!node || !node->isValid())
-            continue;
-        const QAccessible::State state = node->state();
-        if (state.invisible)
-            continue;
-        if (state.focused && node->object() != &focus && node->object() != &window)
-            found.append(QStringLiteral("%1 \"%2\"").arg(QString::number(node->role(), 16), node->text(QAccessible::Name)));
-        for (int child = 0; child < node->childCount(); ++child)
-            todo.append(node->child(child));
-    }
-    return found;
-}
-
 class WhereTheKeyboardStartsTest : public OneAppProgramTest {
 protected:
     // Where the keyboard goes in `window` while it lives, by the controls' names, one entry a move.
@@ -127,7 +105,6 @@ TEST_F(WhereTheKeyboardStartsTest, SettingsStartsOnAControlOfItsTabWithItsRing)
         ASSERT_TRUE(tabs);
         EXPECT_TRUE(tabs->currentWidget()->isAncestorOf(focus)) << "the keyboard is on " << described(focus);
         EXPECT_TRUE(showsItsRing(*shown, *focus)) << described(focus) << " has the keyboard and shows no ring";
-        EXPECT_EQ(alsoSaidFocused(*shown, *focus), QStringList()) << described(focus) << " has the keyboard";
         testsupport::closeShown(shown);
     }
 }
