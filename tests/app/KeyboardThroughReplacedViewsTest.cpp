@@ -267,11 +267,11 @@ TEST_F(KeyboardThroughReplacedViewsTest, ALocaleRemovedLeavesTheKeyboardOnTheNex
         if (now && now->window() == window)
             visited.append(testsupport::accessibilitycheck::described(now));
     });
+    // As a window manager brings the window back as soon as the sheet has gone; the offscreen platform does not.
+    QObject::connect(sheet, &QDialog::finished, &watch, [this] { window->activateWindow(); });
     remove->setFocus(Qt::TabFocusReason);
     QTest::keyClick(remove, Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return QApplication::activeModalWidget() == nullptr; }));
-    // As a window manager brings the window back once the sheet has gone; the offscreen platform does not.
-    window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     ASSERT_TRUE(waitUntil(testsupport::sharedNetworkIdle));
     testsupport::settle();

@@ -231,6 +231,8 @@ TEST_F(WhereTheKeyboardStartsTest, ANewWindowShowsItsRingWhereItsKeyboardIs)
     testsupport::settle();
     QWidget* focus = QApplication::focusWidget();
     ASSERT_TRUE(focus && focus->window() == opened) << described(focus);
+    // A field shows its caret either way; the ring is drawn only where the window shows where the keyboard went.
+    EXPECT_TRUE(opened->testAttribute(Qt::WA_KeyboardFocusChange)) << described(focus) << " shows no ring";
     EXPECT_TRUE(showsItsRing(*opened, *focus)) << described(focus) << " has the keyboard and shows no ring";
 }
 
