@@ -177,6 +177,8 @@ struct OwnAction {
 const OwnAction kOwnActions[] = {
     // A link of the bulk URL sheet: its own card's button, not the one that applies all three links.
     {"urlField", "https://example.org/privacy", "applyButton"},
+    // The snapshot's name: blank or typed, Return saves.
+    {"nameField", "", "saveButton"},
 };
 
 const OwnAction* ownActionOf(const QWidget& field)
