@@ -10,6 +10,7 @@
 #include "nav/AppNavigationModel.h"
 #include "onboarding/views/GettingStartedSheet.h"
 #include "onboarding/views/KeyboardShortcutsSheet.h"
+#include "ui/content/SheetKeyboard.h"
 #include "ui/content/SheetPresenter.h"
 #include "ui/widgets/ScreenFit.h"
 #include "workspace/views/PlatformCapabilitiesSheet.h"
@@ -81,4 +82,11 @@ void MainWindow::showKeyboardShortcuts()
     m_shortcuts = new KeyboardShortcutsSheet(this);
     connect(m_shortcuts, &QDialog::finished, this, [this] { m_shortcuts = nullptr; });
     m_sheets->present(m_shortcuts);
+}
+
+bool MainWindow::focusNextPrevChild(bool next)
+{
+    // A control that can hold the keyboard no more (disabled while its work runs, hidden) passes it to where a
+    // person looks next, not to whatever Tab order reaches first in the window (a tab bar, the sidebar's filter).
+    return sheetkeyboard::handOnFromLost(*this) || QMainWindow::focusNextPrevChild(next);
 }

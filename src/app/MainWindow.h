@@ -39,6 +39,9 @@ signals:
     // The View menu's sidebar command, for the root view, which owns the sidebar.
     void sidebarToggleRequested();
 
+protected:
+    bool focusNextPrevChild(bool next) override;
+
 private:
     void showPlatformCapabilities();
     void showGettingStarted();

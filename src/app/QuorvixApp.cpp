@@ -185,11 +185,19 @@ MainWindow* QuorvixApp::openMainWindow()
     connect(window, &MainWindow::quitRequested, this, &QuorvixApp::quit, Qt::QueuedConnection);
     connect(window, &MainWindow::settingsRequested, this, &QuorvixApp::openSettings);
     connect(window, &MainWindow::aboutRequested, this, [this, window] { showAbout(window); });
+    const bool asked = !m_windows.isEmpty();
     m_windows.append(window);
     showStoreMovedAside();
     window->show();
     window->raise();
     window->activateWindow();
+    // A window opened after the first is the person's command, by its key or its menu entry: the keyboard starts
+    // with the ring Tab would show, so that they see where typing goes. Once shown and activated, which clear it.
+    if (asked) {
+        QMetaObject::invokeMethod(
+            window, [window] { window->setAttribute(Qt::WA_KeyboardFocusChange); window->update(); },
+            Qt::QueuedConnection);
+    }
     return window;
 }
 

@@ -45,3 +45,10 @@ void SettingsWindow::showEvent(QShowEvent* event)
     if (!event->spontaneous() && m_view->tabs()->currentWidget())
         sheetkeyboard::startKeyboard(*m_view->tabs()->currentWidget());
 }
+
+bool SettingsWindow::focusNextPrevChild(bool next)
+{
+    // A control that can hold the keyboard no more (disabled while its work runs, hidden) passes it to where a
+    // person looks next, not to whatever Tab order reaches first in the window (a tab bar, the sidebar's filter).
+    return sheetkeyboard::handOnFromLost(*this) || QWidget::focusNextPrevChild(next);
+}

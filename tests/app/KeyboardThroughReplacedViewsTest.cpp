@@ -3,9 +3,11 @@
 // Store Connect" (in Markets and in Overview) gives way to the pull's progress, which holds it and says what it
 // shows, then (through a failure's "Try again", which takes it, when the store went away) to the listing pulled,
 // where it ends on a control that Tab goes on from, never on nothing nor on the sidebar; an app picked in the command palette from a
-// workspace's control opens with the keyboard in its workspace.
+// workspace's control opens with the keyboard in its workspace; and a locale removed in Markets, its card and the
+// button that opened the removal gone with it, leaves the keyboard on the next locale, never on the sidebar's filter.
 #include "app/OneAppProgramTest.h"
 #include "app/palette/views/CommandPaletteView.h"
+#include "editor/views/LocaleSection.h"
 #include "model/records/Localization.h"
 #include "nav/AppNavigationModel.h"
 #include "support/FocusRingProblems.h"
@@ -16,10 +18,13 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QDialog>
+#include <QLineEdit>
 #include <QApplication>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -211,6 +216,70 @@ TEST_F(KeyboardThroughReplacedViewsTest, AnAppPickedInThePaletteOpensWithTheKeyb
     testsupport::settle();
     EXPECT_TRUE(waitUntil([&] { return keyboardInWorkspace(); }))
         << focusName().toStdString() << "; " << testsupport::focusProblem(*window).toStdString();
+}
+
+TEST_F(KeyboardThroughReplacedViewsTest, ALocaleRemovedLeavesTheKeyboardOnTheNextLocale)
+{
+    std::unique_ptr<ModelContainer> container = makeModelContainer();
+    ModelContext& seed = container->mainContext();
+    AppRecord* atlas = seedApp(seed, QStringLiteral("Atlas Trails"), QStringLiteral("com.example.atlas"));
+    infoId = asc.addAppInfo(appId);
+    versionId = asc.addVersion(appId, QStringLiteral("2.0"));
+    atlas->setEditableAppInfoId(infoId);
+    atlas->setEditableVersionId(versionId);
+    atlas->setEditableVersionState(QStringLiteral("PREPARE_FOR_SUBMISSION"));
+    for (const char* code : {"en-US", "de-DE", "fr-FR", "it-IT"}) {
+        const QString locale = QString::fromLatin1(code);
+        auto* listing = seed.insert(std::make_unique<Localization>(
+            locale, QStringLiteral("Atlas Trails"), QString(), QString(), QString(), QString(),
+            QString(), std::nullopt, std::nullopt, QDateTime::currentDateTimeUtc()));
+        listing->setApp(atlas);
+        listing->setAscInfoLocalizationId(asc.addAppInfoLocalization(infoId, locale, {{"name", "Atlas Trails"}}));
+        listing->setAscVersionLocalizationId(asc.addVersionLocalization(versionId, locale));
+        listing->markSynced();
+    }
+    seed.save();
+    ASSERT_NO_FATAL_FAILURE(startShown(std::move(container)));
+    root->nav().setMarketsSelectedLocale(QStringLiteral("de-DE"));
+    root->nav().setActiveView(AppView::markets);
+    LocaleSection* card = nullptr;
+    ASSERT_TRUE(waitFor("the locale's card", [&] {
+        card = window->findChild<LocaleSection*>(QStringLiteral("localeSection_de-DE"));
+        return card && card->isVisible() && testsupport::sharedNetworkIdle();
+    }, [] { return focusName(); }));
+    testsupport::settle();
+    auto* trash = card->findChild<QToolButton*>(QStringLiteral("removeButton"));
+    ASSERT_TRUE(trash && trash->isVisible());
+    trash->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(trash, Qt::Key_Return);
+    QDialog* sheet = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        sheet = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        return sheet && sheet->objectName() == QLatin1String("localeRemovalSheet");
+    }));
+    QTest::keyClicks(sheet->findChild<QLineEdit*>(QStringLiteral("confirmationField")), QStringLiteral("de-DE"));
+    auto* remove = sheet->findChild<QPushButton*>(QStringLiteral("deleteButton"));
+    ASSERT_TRUE(remove && remove->isEnabled());
+    // Where the keyboard goes in the window from the press on.
+    QStringList visited;
+    QObject watch;
+    QObject::connect(qApp, &QApplication::focusChanged, &watch, [&](QWidget*, QWidget* now) {
+        if (now && now->window() == window)
+            visited.append(testsupport::accessibilitycheck::described(now));
+    });
+    // As a window manager brings the window back as soon as the sheet has gone; the offscreen platform does not.
+    QObject::connect(sheet, &QDialog::finished, &watch, [this] { window->activateWindow(); });
+    remove->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(remove, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activeModalWidget() == nullptr; }));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(waitUntil(testsupport::sharedNetworkIdle));
+    testsupport::settle();
+    EXPECT_TRUE(keyboardInWorkspace()) << focusName().toStdString() << "; "
+                                       << testsupport::focusProblem(*window).toStdString();
+    auto* filter = window->findChild<QWidget*>(QStringLiteral("filterField"));
+    ASSERT_NE(filter, nullptr);
+    EXPECT_FALSE(visited.contains(testsupport::accessibilitycheck::described(filter))) << visited.join(u'\n').toStdString();
 }
 
 } // namespace

@@ -45,6 +45,7 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QMessageBox>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -176,6 +177,8 @@ struct OwnAction {
 const OwnAction kOwnActions[] = {
     // A link of the bulk URL sheet: its own card's button, not the one that applies all three links.
     {"urlField", "https://example.org/privacy", "applyButton"},
+    // The snapshot's name: blank or typed, Return saves.
+    {"nameField", "", "saveButton"},
 };
 
 const OwnAction* ownActionOf(const QWidget& field)
@@ -327,6 +330,10 @@ protected:
         QStringList sent;     // what went out meanwhile
         bool menuShown = false;
         std::optional<int> finished;  // the sheet's result, when the press closed it
+        // The buttons drawn and told as the default as the key was pressed (Return's promise), and those filled with
+        // the accent as the way forward.
+        QStringList drawnDefault;
+        QStringList filled;
     };
 
     // Presses `key` on the focused widget of `sheet` and lets what it started run.
@@ -342,6 +349,17 @@ protected:
         // What the program still has under way (a pull's clean-up) goes out before, not during, the press.
         waitUntil(testsupport::sharedNetworkIdle, std::chrono::seconds(10));
         const QStringList before = sent();
+        for (QAbstractButton* button : buttonsOf(sheet)) {
+            auto* push = qobject_cast<QPushButton*>(button);
+            if (!push || !push->isVisible())
+                continue;
+            if (push->isDefault())
+                outcome.drawnDefault.append(nameOf(*push));
+            // Filled: its button colour its own, not the application's.
+            if (push->isEnabled()
+                && push->palette().color(QPalette::Button) != QApplication::palette(push).color(QPalette::Button))
+                outcome.filled.append(nameOf(*push));
+        }
         {
             PopupDriver popups;
             QTest::keyClick(QApplication::focusWidget(), key);
@@ -350,6 +368,16 @@ protected:
             outcome.menuShown = popups.menuShown();
         }
         outcome.sent = sent().mid(before.size());
+        // The button drawn as the default is the one Return presses, or none is drawn.
+        if (key == Qt::Key_Return) {
+            for (const QString& drawn : std::as_const(outcome.drawnDefault)) {
+                if (!outcome.clicked.contains(drawn)) {
+                    m_drawnFaults.append(QStringLiteral("%1: %2 is drawn as the default, Return pressed [%3]")
+                                             .arg(sheet.objectName(), drawn,
+                                                  outcome.clicked.join(QStringLiteral(", "))));
+                }
+            }
+        }
         return outcome;
     }
 
@@ -464,6 +492,11 @@ protected:
         const bool cancels = prompt && answer && prompt->buttonRole(answer) == QMessageBox::RejectRole;
         const Outcome outcome = press(*sheet, Qt::Key_Return);
         ++m_returnsAtOpen;
+        // Where Return does nothing, no button is filled with the accent as though it were Return's.
+        if (outcome.clicked.isEmpty() && !outcome.menuShown && !outcome.filled.isEmpty() && !multiLine) {
+            faults.append(at + QStringLiteral("Return does nothing, yet [%1] is filled as the way forward")
+                                   .arg(outcome.filled.join(QStringLiteral(", "))));
+        }
         if (known && outcome.clicked != wanted) {
             faults.append(at + QStringLiteral("Return pressed [%1], not [%2]")
                                    .arg(outcome.clicked.join(QStringLiteral(", ")), wanted.join(QStringLiteral(", "))));
@@ -589,6 +622,7 @@ protected:
             faults.append(where + QStringLiteral(" changed the choice"));
     }
 
+    QStringList m_drawnFaults;  // where a button drawn as the default is not the one Return pressed
     int m_sheets = 0;
     int m_buttons = 0;
     int m_fields = 0;
@@ -621,6 +655,8 @@ TEST_F(SheetReturnKeyTest, ReturnPressesTheFocusedButtonOfEveryWindow)
     EXPECT_GE(m_sheets, 50);
     EXPECT_GE(m_buttons, 120);
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(u'\n').toStdString();
+    m_drawnFaults.removeDuplicates();
+    EXPECT_TRUE(m_drawnFaults.isEmpty()) << m_drawnFaults.join(u'\n').toStdString();
     QStringList unpressed = m_unpressed.values();
     unpressed.sort();
     EXPECT_TRUE(unpressed.isEmpty()) << "Return did not press:\n" << unpressed.join(u'\n').toStdString();

@@ -91,6 +91,12 @@ TEST_F(ToastFocusTest, EveryToastGivesTheFocusBackWhenItGoesByItself)
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Z"));
         EXPECT_EQ(field->text(), QStringLiteral("CZ"));
     }
+    // Read in the Previews workspace, shown again: the one left for the last message is gone with its workspace.
+    root->nav().setActiveView(AppView::previews);
+    ASSERT_TRUE(waitUntil([this] {
+        auto* view = window->findChild<PreviewsView*>();
+        return view && view->isVisible();
+    }));
     EXPECT_EQ(previews().slotList().first()->headline(), QStringLiteral("CZ"));
 
     // Every floating widget that keeps to this rule, in every workspace, is one the walk above let go.

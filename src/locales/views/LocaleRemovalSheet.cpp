@@ -282,8 +282,9 @@ QWidget* LocaleRemovalSheet::buildFooter()
         ColorRole::Orange, TextStyle::Caption, footer);
     note->setObjectName(QStringLiteral("removalNote"));
 
+    // An ordinary button: filled with the accent, Cancel would look like what Return does, and Return in the field
+    // does nothing.
     auto* cancel = namedButton(tr("Cancel"), QStringLiteral("cancelButton"), footer);
-    tint::prominent(cancel);
     m_work = new SheetWork(*this, cancel);
     connect(m_work, &SheetWork::changed, this, &LocaleRemovalSheet::render);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

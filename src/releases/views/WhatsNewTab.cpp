@@ -385,20 +385,9 @@ void WhatsNewTab::refresh()
     if (m_modelPicker->selection() != m_draft->model())
         m_modelPicker->setSelection(m_draft->model());
     m_translate->setText(m_draft->translateButtonText());
-    // Turned off with the keyboard on it, the button would hand the keyboard on round the window as if by Tab, past
-    // the controls the run turns off, to the sidebar's filter; the tab holds it while the run goes on and gives it
-    // back once Translate can be pressed again.
-    const bool canTranslate = m_draft->canTranslate();
-    if (!canTranslate && m_translate->hasFocus()) {
-        setFocus(Qt::OtherFocusReason);
-        m_holdingTranslateFocus = true;
-    }
-    m_translate->setEnabled(canTranslate);
-    if (canTranslate && m_holdingTranslateFocus) {
-        m_holdingTranslateFocus = false;
-        if (window()->focusWidget() == this)
-            m_translate->setFocus(Qt::OtherFocusReason);
-    }
+    // Turned off with the keyboard on it while the run goes on, it hands the keyboard to a named control of the
+    // translator and takes it back once it can be pressed again (sheetkeyboard).
+    m_translate->setEnabled(m_draft->canTranslate());
     m_applyAll->setVisible(!m_draft->results().isEmpty());
     m_applyAll->setEnabled(!m_draft->isRunning());
     m_banner->setVisible(m_draft->applyBanner().has_value());

@@ -95,7 +95,6 @@ private:
     QWidget* m_results = nullptr;
     bool m_refreshing = false;
     bool m_rebuildQueued = false;
-    bool m_holdingTranslateFocus = false;  // the tab holds the keyboard for Translate while the run goes on
     std::optional<TargetsShown> m_targetsShown;
     std::optional<ResultsShown> m_resultsShown;
 };

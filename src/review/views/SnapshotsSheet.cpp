@@ -8,6 +8,7 @@
 #include "platform/text/Text.h"
 #include "review/SnapshotList.h"
 #include "review/SnapshotManager.h"
+#include "ui/content/SheetKeyboard.h"
 #include "ui/content/SheetPresenter.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextStyle.h"
@@ -23,7 +24,6 @@
 #include "ui/widgets/TintedPanel.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -95,11 +95,12 @@ SnapshotsSheet::SnapshotsSheet(AppRecord& app, ModelContext& context, Options op
     m_name->setAccessibleName(tr("Snapshot name"));
     m_name->setAccessibleDescription(
         tr("Leave blank and press Return to save using the current date and time, or type a name first."));
-    // Return in the field saves; the sheet's default button must not take the key as well and close it.
-    m_name->installEventFilter(this);
     m_save->setObjectName(QStringLiteral("saveButton"));
     tint::prominent(m_save, QStringLiteral("archivebox.fill"));
     connect(m_save, &QPushButton::clicked, this, &SnapshotsSheet::save);
+    // Return in the field saves, as the prominent button beside it says; the sheet's default button must not take
+    // the key as well and close it.
+    sheetkeyboard::pressOnReturn(*m_name, *m_save);
     auto* saveRow = new QHBoxLayout;
     saveRow->setContentsMargins(16, 16, 16, 16);
     saveRow->setSpacing(8);
@@ -173,18 +174,6 @@ SnapshotsSheet::~SnapshotsSheet() = default;
 QString SnapshotsSheet::bannerText() const
 {
     return m_bannerText;
-}
-
-bool SnapshotsSheet::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_name && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            save();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void SnapshotsSheet::save()

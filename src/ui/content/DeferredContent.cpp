@@ -1,8 +1,10 @@
 #include "ui/content/DeferredContent.h"
 
 #include "ui/content/ContentLoadingPlaceholder.h"
+#include "ui/content/SheetKeyboard.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -18,6 +20,8 @@ DeferredContent::DeferredContent(QWidget* parent)
     setObjectName(QStringLiteral("deferredContent"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // A workspace: a control of it that goes keeps the keyboard in it.
+    sheetkeyboard::keepWithin(*this);
 }
 
 void DeferredContent::render(const ContentKey& key, const QString& message, Builder builder)
@@ -50,12 +54,16 @@ void DeferredContent::focusContent()
         focusFirstControl();
         return;
     }
+    // The keyboard stays where it is until the content is there to take it: it moves once, straight to the first
+    // control, and a screen reader hears nothing in between (neither the placeholder nor what Tab order reaches).
     m_focusOnShow = true;
-    setFocus(Qt::OtherFocusReason);
+    m_focusAsked = window()->focusWidget();
 }
 
 void DeferredContent::focusFirstControl()
 {
+    // The program moves the keyboard here, not the person's click: it shows the ring Tab would show.
+    window()->setAttribute(Qt::WA_KeyboardFocusChange);
     for (QWidget* next = m_content->nextInFocusChain(); next && next != m_content; next = next->nextInFocusChain()) {
         if (m_content->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus) && next->isVisibleTo(m_content) &&
             next->isEnabled()) {
@@ -69,19 +77,40 @@ void DeferredContent::focusFirstControl()
 void DeferredContent::showPlaceholder()
 {
     if (m_content) {
-        discard(m_content);
+        // Holding the keyboard, the content stays under the placeholder until the next one is built: hidden, it
+        // would pass the keyboard on in Tab order (the sidebar's filter), and a screen reader would name each stop.
+        QWidget* focus = window()->focusWidget();
+        if (focus && m_content->isAncestorOf(focus))
+            holdUnderPlaceholder(m_content, *focus);
+        else
+            discard(m_content);
         m_content = nullptr;
     }
     if (!m_placeholder) {
         m_placeholder = new ContentLoadingPlaceholder(m_message, slowLoadHint(), this);
         m_placeholder->installEventFilter(this);
+        m_placeholder->setAutoFillBackground(true);
         layout()->addWidget(m_placeholder);
         m_placeholder->show();
+        m_placeholder->raise();
     } else {
         m_placeholder->setMessage(m_message);
     }
     // What a reader says of it while it holds the keyboard for the content to come.
     setAccessibleName(m_placeholder->accessibleName());
+}
+
+void DeferredContent::holdUnderPlaceholder(QWidget* content, QWidget& focus)
+{
+    if (m_leaving)
+        discard(m_leaving);
+    layout()->removeWidget(content);
+    m_leaving = content;
+    m_leavingFocus = &focus;
+    // What is typed meanwhile goes to no control of the content that is going.
+    focus.installEventFilter(this);
+    m_focusOnShow = true;
+    m_focusAsked = &focus;
 }
 
 void DeferredContent::discard(QWidget* widget)
@@ -105,13 +134,26 @@ void DeferredContent::showContent()
         layout()->addWidget(m_content);
         m_content->show();
     }
-    const bool passFocus = std::exchange(m_focusOnShow, false) && window()->focusWidget() == this;
+    QWidget* focus = window()->focusWidget();
+    const bool passFocus = std::exchange(m_focusOnShow, false)
+                           && (focus == this || focus == m_focusAsked || (m_leaving && m_leaving->isAncestorOf(focus)));
     if (m_content && passFocus)
         focusFirstControl();
+    // Only now, the keyboard gone from it (or held elsewhere, where the person put it).
+    if (m_leavingFocus)
+        m_leavingFocus->removeEventFilter(this);
+    if (m_leaving)
+        discard(m_leaving);
+    m_leaving = nullptr;
+    m_focusAsked = nullptr;
 }
 
 bool DeferredContent::eventFilter(QObject* watched, QEvent* event)
 {
+    if (m_leaving && watched == m_leavingFocus
+        && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease
+            || event->type() == QEvent::InputMethod))
+        return true;
     // The deferrals wait until the placeholder has been painted, then for one more turn of the event loop,
     // so the content is never built before the placeholder is on screen.
     if (watched == m_placeholder && event->type() == QEvent::Paint && m_releasable < m_pending.size()) {

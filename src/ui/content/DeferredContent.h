@@ -30,8 +30,10 @@ public:
     void render(const ContentKey& key, const QString& message, Builder builder);
 
     // Gives the keyboard focus to the content's first control that Tab reaches (the content itself when it has
-    // none). While the placeholder shows, this holds the focus and passes it on once the content is built,
-    // unless the focus has moved elsewhere meanwhile.
+    // none), with the ring Tab would show. While the placeholder shows, the focus stays where it is and moves once
+    // the content is built, unless the person has moved it elsewhere meanwhile. Content that holds the keyboard
+    // when another takes its place stays under the placeholder, taking no keys, until the keyboard can go straight
+    // to the new content: it moves once, never through the placeholder or what Tab order reaches in the window.
     void focusContent();
 
     QWidget* content() const { return m_content; }                    // null while the placeholder shows
@@ -44,6 +46,7 @@ private:
     void showPlaceholder();
     void showContent();
     void discard(QWidget* widget);
+    void holdUnderPlaceholder(QWidget* content, QWidget& focus);
     void release();
     void focusFirstControl();
 
@@ -57,4 +60,7 @@ private:
     QPointer<QWidget> m_content;
     QPointer<ContentLoadingPlaceholder> m_placeholder;
     bool m_focusOnShow = false;
+    QPointer<QWidget> m_focusAsked;    // where the keyboard was when it was asked for
+    QPointer<QWidget> m_leaving;       // the content that went, kept under the placeholder while it holds the keyboard
+    QPointer<QWidget> m_leavingFocus;  // its control that holds it
 };

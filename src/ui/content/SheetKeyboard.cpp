@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QByteArray>
@@ -13,6 +14,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QEvent>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QList>
@@ -24,7 +26,8 @@
 #include <QString>
 #include <QTextEdit>
 #include <QVariant>
-#include <QVariantList>
+
+#include <algorithm>
 
 namespace sheetkeyboard {
 
@@ -33,9 +36,7 @@ namespace {
 const char* const kReturnButtonProperty = "quorvixReturnButton";
 const char* const kEveryWindowProperty = "quorvixEveryWindow";
 const char* const kOpenerProperty = "quorvixOpener";
-const char* const kOpenerNameProperty = "quorvixOpenerName";
-const char* const kOpenerClassProperty = "quorvixOpenerClass";
-const char* const kOpenerContainersProperty = "quorvixOpenerContainers";
+const char* const kAreaProperty = "quorvixKeyboardArea";
 const char* const kStartWaitsProperty = "quorvixStartWaits";
 const char* const kStartDueProperty = "quorvixStartDue";
 
@@ -88,6 +89,11 @@ QList<QAction*> applicationActionsOf(const QWidget& window)
             all.append(lent);
     }
     return all;
+}
+
+bool holdsAChoice(const QAbstractButton& button)
+{
+    return qobject_cast<const QCheckBox*>(&button) || qobject_cast<const QRadioButton*>(&button);
 }
 
 // A control that takes what a dialog asks for: text typed, or a value picked or stepped.
@@ -163,12 +169,137 @@ QWidget* keyboardStartOf(const QWidget& dialog)
     return content;
 }
 
+// Where the keyboard was: the control, what it is called and what it is, the Tab stops around it and the views it
+// stands in, to find where the keyboard goes once the control has gone or can hold it no more.
+struct KeyboardPlace {
+    WidgetRef control;
+    QString name;
+    QByteArray kind;
+    QList<WidgetRef> containers;  // innermost first, up to its window
+    QList<int> sameIndex;         // in each container, its place among the controls of its name and kind
+    QList<WidgetRef> after;       // the next Tab stops, nearest first
+    QList<WidgetRef> before;      // the previous Tab stops, nearest first
+};
+
+constexpr int kNeighbours = 12;
+
+bool canTakeKeyboard(const QWidget& widget)
+{
+    return widget.isVisible() && widget.isEnabled() && (widget.focusPolicy() & Qt::TabFocus);
+}
+
+// A control a person can be sent to: one that takes the keyboard, that a screen reader names, that is no pane.
+bool isNamedControl(QWidget& widget)
+{
+    if (!canTakeKeyboard(widget) || isFiller(widget) || widget.isWindow())
+        return false;
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&widget);
+    return face && !face->text(QAccessible::Name).trimmed().isEmpty();
+}
+
+// The controls of `name` and `kind` inside `view`, in Tab order.
+QList<QWidget*> sameControlsIn(QWidget& view, const QString& name, const QByteArray& kind)
+{
+    QList<QWidget*> found;
+    if (name.isEmpty())
+        return found;
+    const QList<QWidget*> named = view.findChildren<QWidget*>(name);
+    if (named.isEmpty())
+        return found;
+    for (QWidget* next = view.nextInFocusChain(); next && next != &view; next = next->nextInFocusChain()) {
+        if (named.contains(next) && next->metaObject()->className() == kind)
+            found.append(next);
+        if (found.size() == named.size())
+            break;
+    }
+    return found;
+}
+
+// `precise` reckons the control's place among those of its name in each view (for a dialog's opener), which
+// walks the views; the focus's place needs only its neighbours.
+KeyboardPlace placeOf(QWidget& control, bool precise)
+{
+    KeyboardPlace place{WidgetRef(&control), control.objectName(), QByteArray(control.metaObject()->className()),
+                        {}, {}, {}, {}};
+    for (QWidget* around = control.parentWidget(); around; around = around->parentWidget()) {
+        place.containers.append(WidgetRef(around));
+        place.sameIndex.append(precise ? int(sameControlsIn(*around, place.name, place.kind).indexOf(&control)) : -1);
+        if (around->isWindow())
+            break;
+    }
+    QWidget* window = control.window();
+    for (QWidget* next = control.nextInFocusChain(); next && next != &control && place.after.size() < kNeighbours;
+         next = next->nextInFocusChain()) {
+        if (next->window() == window && !next->isWindow() && (next->focusPolicy() & Qt::TabFocus))
+            place.after.append(WidgetRef(next));
+    }
+    for (QWidget* previous = control.previousInFocusChain();
+         previous && previous != &control && place.before.size() < kNeighbours;
+         previous = previous->previousInFocusChain()) {
+        if (previous->window() == window && !previous->isWindow() && (previous->focusPolicy() & Qt::TabFocus))
+            place.before.append(WidgetRef(previous));
+    }
+    return place;
+}
+
+// Where a person looks next once the control of `place` is gone or can take the keyboard no more, in the nearest
+// of its views still shown: the control of the same name and kind that took its place there (the next locale's,
+// once a locale has gone with its card; the new "Add locale" of a rail built anew), or else the next control in Tab
+// order there, or else the one before. Never a control outside the views it stood in, such as the sidebar's filter,
+// nor a pane or a control a screen reader does not name. None where no view of it is shown.
+QWidget* whereNext(const KeyboardPlace& place)
+{
+    for (int at = 0; at < place.containers.size(); ++at) {
+        QWidget* view = place.containers[at];
+        // Its window as a whole is no view of it: the next control there may be another pane's (the sidebar's).
+        if (view && view->isWindow())
+            break;
+        const bool area = view && view->property(kAreaProperty).toBool();
+        if (!view || !view->isVisible()) {
+            if (area)
+                break;
+            continue;
+        }
+        QList<QWidget*> usable;
+        for (QWidget* control : sameControlsIn(*view, place.name, place.kind)) {
+            if (control != place.control && isNamedControl(*control))
+                usable.append(control);
+        }
+        // Only where its place among them is known: the first of them is no better a guess than its neighbours.
+        const int index = place.sameIndex.value(at, -1);
+        if (!usable.isEmpty() && !place.control && index >= 0)
+            return usable.value(std::min(index, int(usable.size()) - 1));
+        for (const QList<WidgetRef>* side : {&place.after, &place.before}) {
+            for (const WidgetRef& neighbour : *side) {
+                if (neighbour && neighbour != place.control && view->isAncestorOf(neighbour) && isNamedControl(*neighbour))
+                    return neighbour;
+            }
+        }
+        // Views made anew around it: their first named control.
+        for (QWidget* next = view->nextInFocusChain(); next && next != view; next = next->nextInFocusChain()) {
+            if (view->isAncestorOf(next) && next != place.control && isNamedControl(*next))
+                return next;
+            if (!view->isAncestorOf(next) && next->window() != view->window())
+                break;
+        }
+        if (area)
+            break;
+    }
+    return nullptr;
+}
+
+class SheetKeyboard;
+SheetKeyboard* theKeyboard = nullptr;
+
 class SheetKeyboard : public QObject {
 public:
     explicit SheetKeyboard(QApplication& application)
         : QObject(&application)
     {
+        theKeyboard = this;
         application.installEventFilter(this);
+        connect(&application, &QApplication::focusChanged, this,
+                [this](QWidget* old, QWidget* now) { onFocusChanged(old, now); });
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -179,6 +310,7 @@ public:
         case QEvent::WindowActivate:
             lendApplicationActions(watched);
             handOnActivation(watched);
+            comeBackToPlace(watched);
             return false;
         case QEvent::Show:
             if (!event->spontaneous()) {
@@ -196,10 +328,13 @@ public:
         case QEvent::Hide:
             if (!event->spontaneous())
                 giveBackFocus(watched);
+            else
+                m_openerPlaces.remove(watched);
             giveBackKeyboard(watched);
             return false;
         case QEvent::EnabledChange:
             startLater(watched);
+            takeBackKeyboard(watched);
             return false;
         default:
             return false;
@@ -268,11 +403,6 @@ private:
             Qt::QueuedConnection);
     }
 
-    static bool holdsAChoice(const QAbstractButton& button)
-    {
-        return qobject_cast<const QCheckBox*>(&button) || qobject_cast<const QRadioButton*>(&button);
-    }
-
     // A window a window-modal dialog blocks takes no keys, yet a window manager may make it the active window
     // (xfwm4 does once a prompt raised from a sheet has closed: it picks the main window under the sheet), and the
     // platform layer of Qt 6.4 hands such an activation on to the modal window only where the modality is the
@@ -331,86 +461,47 @@ private:
     }
 
     // The control that has the focus in the window a dialog is raised from, as the dialog opens: the one that
-    // opened it, or where the keyboard was when a shortcut or a menu did. With it, what it is called and the views
-    // it stands in, to find the control that takes its place when its view is built anew meanwhile.
-    static void rememberOpener(QObject* watched)
+    // opened it, or where the keyboard was when a shortcut or a menu did; and where it stood, to find where the
+    // keyboard goes when it is gone by the time the dialog closes.
+    void rememberOpener(QObject* watched)
     {
         auto* dialog = qobject_cast<QDialog*>(watched);
         if (!dialog || !dialog->isWindow() || !dialog->parentWidget())
             return;
         QWidget* focus = dialog->parentWidget()->window()->focusWidget();
         dialog->setProperty(kOpenerProperty, QVariant::fromValue(WidgetRef(focus)));
-        QVariantList containers;
-        for (QWidget* around = focus ? focus->parentWidget() : nullptr; around; around = around->parentWidget()) {
-            containers.append(QVariant::fromValue(WidgetRef(around)));
-            if (around->isWindow())
-                break;
-        }
-        dialog->setProperty(kOpenerContainersProperty, containers);
-        dialog->setProperty(kOpenerNameProperty, focus ? focus->objectName() : QString());
-        dialog->setProperty(kOpenerClassProperty,
-                            focus ? QByteArray(focus->metaObject()->className()) : QByteArray());
-    }
-
-    // What the opener a dialog remembered was called and where it stood.
-    struct OpenerPlace {
-        QString name;
-        QByteArray kind;
-        QList<WidgetRef> containers;  // innermost first
-    };
-
-    static OpenerPlace openerPlaceOf(const QDialog& dialog)
-    {
-        OpenerPlace place{dialog.property(kOpenerNameProperty).toString(),
-                          dialog.property(kOpenerClassProperty).toByteArray(), {}};
-        for (const QVariant& around : dialog.property(kOpenerContainersProperty).toList())
-            place.containers.append(around.value<WidgetRef>());
-        return place;
-    }
-
-    // The control that took the place of an opener gone since: one of the same name and kind in the nearest of its
-    // views still shown (an "Add locale" button of a rail built anew). None for an opener without a name, nor where
-    // no such control shows.
-    static QWidget* replacementOf(const OpenerPlace& place)
-    {
-        if (place.name.isEmpty())
-            return nullptr;
-        for (const WidgetRef& view : place.containers) {
-            if (!view || !view->isVisible())
-                continue;
-            for (QWidget* control : view->findChildren<QWidget*>(place.name)) {
-                if (control->metaObject()->className() == place.kind && canTakeFocus(*control))
-                    return control;
-            }
-            return nullptr;
-        }
-        return nullptr;
+        if (focus)
+            m_openerPlaces.insert(dialog, placeOf(*focus, true));
+        else
+            m_openerPlaces.remove(dialog);
     }
 
     // While a sheet is up its window may move its focus on (the control that opened it disabled while the sheet's
     // work runs, or a view rebuilt), and the window would come back with the focus wherever it went, the app list
     // say. The control that opened the sheet takes it back, if it is there to take it: at once, or, when it comes
     // back only as the sheet's result is handled, right after. A view that moves the focus on purpose once the
-    // sheet is accepted keeps it where it put it.
-    static void giveBackFocus(QObject* watched)
+    // sheet is accepted keeps it where it put it. Where the opener has gone (a locale removed with its card, a
+    // rail built anew), the keyboard goes where a person looks next in the same view (whereNext).
+    void giveBackFocus(QObject* watched)
     {
         auto* dialog = qobject_cast<QDialog*>(watched);
         if (!dialog || !dialog->isWindow())
             return;
         const bool remembered = dialog->property(kOpenerProperty).isValid();
         WidgetRef opener = dialog->property(kOpenerProperty).value<WidgetRef>();
-        const OpenerPlace place = openerPlaceOf(*dialog);
+        const KeyboardPlace place = m_openerPlaces.take(dialog);
         dialog->setProperty(kOpenerProperty, QVariant());
         QWidget* home = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
         if (!remembered || !home)
             return;
-        // Gone while the sheet was up (its view built anew once the sheet's work changed what it shows): the control
-        // that took its place, looked for on the next turn, when the result is handled, and never now: the sheet may
-        // be closing because its window is being destroyed, views and all.
         if (opener && opener->window() == dialog)
             return;
-        if (opener && canTakeFocus(*opener))
+        if (opener && canTakeFocus(*opener)) {
             opener->setFocus(Qt::ActiveWindowFocusReason);
+            remember(*opener);  // its window may not be active yet, which tells no change of focus
+        }
+        // Gone while the sheet was up, or once its result is handled: looked for on the next turn, and never now:
+        // the sheet may be closing because its window is being destroyed, views and all.
         QMetaObject::invokeMethod(
             home,
             [opener, place, home, left = WidgetRef(home->focusWidget())] {
@@ -420,11 +511,121 @@ private:
                     return;
                 }
                 // Where the window put the keyboard once its control went is no choice of the person's.
-                QWidget* back = replacementOf(place);
-                if (back && back->window() == home)
+                QWidget* back = whereNext(place);
+                if (back && back->window() == home && back != home->focusWidget())
                     back->setFocus(Qt::ActiveWindowFocusReason);
             },
             Qt::QueuedConnection);
+    }
+
+public:
+    // The control that has the keyboard in `window` can hold it no more, and Qt is about to pass it on in Tab order:
+    // it goes where a person looks next instead, in one move.
+    bool handOnFromLost(QWidget& window)
+    {
+        QWidget* lost = window.focusWidget();
+        if (!lost || lost == &window || (lost->isEnabled() && lost->isVisible()))
+            return false;
+        const KeyboardPlace kept = m_places.value(&window);
+        QWidget* next = whereNext(kept.control == lost ? kept : placeOf(*lost, false));
+        if (!next || next->window() != &window)
+            return false;
+        m_handedOn = lost->isVisible() ? Handed{WidgetRef(lost), WidgetRef(next)} : Handed{};
+        next->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+
+private:
+    // The focus moved: where it now is is remembered, to know where it goes should that control go or be
+    // disabled; and where it was taken from a control that can no longer hold it (disabled while its work runs,
+    // hidden), it goes where a person looks next, not to whatever Tab order reaches first in the window.
+    void onFocusChanged(QWidget* old, QWidget* now)
+    {
+        if (old && now && old->window() == now->window() && old->window()->isVisible()
+            && (!old->isEnabled() || !old->isVisible())) {
+            // Qt has just passed the focus on in Tab order, across the whole window.
+            const KeyboardPlace kept = m_places.value(old->window());
+            const KeyboardPlace place = kept.control == old ? kept : placeOf(*old, false);
+            QWidget* next = whereNext(place);
+            QWidget* holder = next && next->window() == now->window() ? next : now;
+            // Disabled while its work runs ("Verifying…"), it takes the keyboard back once it can act again.
+            m_handedOn = old->isVisible() ? Handed{WidgetRef(old), WidgetRef(holder)} : Handed{};
+            if (holder != now) {
+                holder->setFocus(Qt::OtherFocusReason);
+                return;  // the change this makes remembers where the focus now is
+            }
+            remember(*now);
+            return;
+        }
+        if (now && now != m_handedOn.to)
+            m_handedOn = {};  // the person has moved it on
+        if (old && !now) {
+            // Taken from a control as it is deleted, the window's keyboard is on nothing.
+            QMetaObject::invokeMethod(this, [this, window = WidgetRef(old->window())] { settleLost(window); },
+                                      Qt::QueuedConnection);
+        }
+        if (now)
+            remember(*now);
+    }
+
+    // A control that handed the keyboard on as it was disabled takes it back when it is enabled again, if the
+    // keyboard is still where it was handed: Save, say, once "Verifying…" is over.
+    void takeBackKeyboard(QObject* watched)
+    {
+        if (!m_handedOn.from || watched != m_handedOn.from.data())
+            return;
+        QWidget* control = m_handedOn.from;
+        if (!control->isEnabled())
+            return;
+        const bool still = QApplication::focusWidget() == m_handedOn.to.data();
+        m_handedOn = {};
+        if (still && canTakeFocus(*control))
+            control->setFocus(Qt::OtherFocusReason);
+    }
+
+    void remember(QWidget& control)
+    {
+        if (!control.isWindow())
+            m_places.insert(control.window(), placeOf(control, false));
+    }
+
+    // The control that had the keyboard in `window` is gone or can hold it no more, and the keyboard is on nothing:
+    // it goes where a person looks next.
+    void settleLost(const WidgetRef& window)
+    {
+        if (!window || !window->isVisible() || QApplication::activeWindow() != window)
+            return;
+        const QWidget* focus = window->focusWidget();
+        if (focus && focus != window.data() && focus->isVisible())
+            return;
+        // Gone, or disabled with the view around it (Qt then leaves the keyboard on nothing).
+        const KeyboardPlace place = m_places.value(window.data());
+        QWidget* control = place.control;
+        if (place.containers.isEmpty() || (control && control->isEnabled() && control->isVisible()))
+            return;
+        if (QWidget* next = whereNext(place)) {
+            m_handedOn = control && control->isVisible() ? Handed{place.control, WidgetRef(next)} : Handed{};
+            next->setFocus(Qt::OtherFocusReason);
+        }
+    }
+
+    // A window that comes back with the keyboard on nothing (the control that had it went while another window was
+    // active) would put it on its first control, the sidebar's filter say: it goes where a person looks next.
+    void comeBackToPlace(QObject* watched)
+    {
+        if (!watched->isWidgetType())
+            return;
+        auto* window = static_cast<QWidget*>(watched);
+        if (!window->isWindow())
+            return;
+        const QWidget* focus = window->focusWidget();
+        if (focus && focus->isVisible())
+            return;
+        const KeyboardPlace place = m_places.value(window);
+        if (place.control.isNull() && !place.containers.isEmpty()) {
+            if (QWidget* next = whereNext(place))
+                next->setFocus(Qt::OtherFocusReason);
+        }
     }
 
     static bool canTakeFocus(const QWidget& widget)
@@ -450,6 +651,13 @@ private:
     }
 
     QPointer<QWidget> m_lastHome;  // the main window that was active last
+    QHash<QObject*, KeyboardPlace> m_openerPlaces;  // of each dialog shown, where its opener stood
+    QHash<const QWidget*, KeyboardPlace> m_places;  // of each window, where its keyboard was last
+    struct Handed {
+        WidgetRef from;  // disabled as it had the keyboard
+        WidgetRef to;    // where it went then
+    };
+    Handed m_handedOn;
 };
 
 } // namespace
@@ -457,6 +665,11 @@ private:
 void install(QApplication& application)
 {
     new SheetKeyboard(application);
+}
+
+bool handOnFromLost(QWidget& window)
+{
+    return theKeyboard && theKeyboard->handOnFromLost(window);
 }
 
 void startKeyboard(QWidget& dialog)
@@ -490,6 +703,26 @@ void pressOnReturn(QWidget& field, QAbstractButton& button)
 QAbstractButton* returnButtonOf(const QWidget& field)
 {
     return field.property(kReturnButtonProperty).value<ButtonRef>();
+}
+
+bool keepsReturnFromDefault(const QWidget& focus)
+{
+    if (returnButtonOf(focus))
+        return true;
+    if (const auto* text = qobject_cast<const QPlainTextEdit*>(&focus))
+        return !text->isReadOnly();
+    if (const auto* text = qobject_cast<const QTextEdit*>(&focus))
+        return !text->isReadOnly();
+    const auto* button = qobject_cast<const QAbstractButton*>(&focus);
+    if (!button || !button->isEnabled())
+        return false;
+    // As pressOnReturn takes it: a choice in a dialog hands Return on to the default button.
+    return !(holdsAChoice(*button) && qobject_cast<const QDialog*>(button->window()));
+}
+
+void keepWithin(QWidget& area)
+{
+    area.setProperty(kAreaProperty, true);
 }
 
 void reachFromEveryWindow(QAction& action)

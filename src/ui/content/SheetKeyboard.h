@@ -30,7 +30,13 @@ class QWidget;
 // that dialog, and a dialog raised from a sheet gives the keyboard back to the sheet when it closes. When a dialog
 // closes, the focus goes back to the control that had it when the dialog opened (the button that opened it), or, where
 // that control's view was built anew meanwhile, to the control of the same name that took its place, so that a
-// keyboard user goes on from where they were.
+// keyboard user goes on from where they were; where it went with nothing in its place (a locale removed with its
+// card), to where a person looks next in the same view (the next locale's), never to another pane of the window.
+//
+// A control that loses the keyboard because it can hold it no more (disabled while its work runs, hidden, deleted)
+// hands it to the next named control in the views it stands in, not to whatever Tab order reaches first in the window
+// (a tab bar, the sidebar's filter, a pane that only scrolls); disabled for a while ("Verifying…"), it takes the
+// keyboard back once it can act again, if the person has not moved it meanwhile.
 namespace sheetkeyboard {
 
 void install(QApplication& application);
@@ -53,6 +59,23 @@ void pressOnReturn(QWidget& field, QAbstractButton& button);
 
 // The button Return in `field` presses; none for a field without an action of its own.
 QAbstractButton* returnButtonOf(const QWidget& field);
+
+// Whether Return with the keyboard on `focus` stays away from its dialog's default button: a field's own action
+// (pressOnReturn) or a button that presses itself takes it, a field of several lines takes it as a new line. A
+// dialog's default button is drawn as such only while Return would press it.
+bool keepsReturnFromDefault(const QWidget& focus);
+
+// For a window's focusNextPrevChild: where the control that has the keyboard in `window` can hold it no more
+// (disabled, hidden) and Qt is passing it on in Tab order across the window, puts it where a person looks next
+// instead, in one move that a screen reader hears once; true when it did. A window that does not ask has its
+// keyboard moved there as well, once Qt has passed it on.
+bool handOnFromLost(QWidget& window);
+
+// Marks `area` as a part of its window a person works in on its own (a workspace): where a control in it loses the
+// keyboard (gone with its view, disabled while its work runs, or the sheet it opened closing after it went), the
+// keyboard goes to the next control a person looks at, in the nearest view of it still shown and never beyond this
+// area (never to the sidebar's filter, say), nor to a pane or a control a screen reader does not name.
+void keepWithin(QWidget& area);
 
 // Makes `action`'s shortcut the application's: besides the window whose menu holds it, every other window the
 // program opens takes it while it is the active one (the settings window, each sheet, a prompt raised from one).

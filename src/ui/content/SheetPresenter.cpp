@@ -76,11 +76,15 @@ void wrapInside(QMessageBox& box, const QRect& screen)
 const char* const kDefaultProperty = "quorvixDefaultButton";
 const char* const kPresentedProperty = "quorvixPresentedFrom";
 
-// A marked button is the default while it can act: drawn as the default while disabled, it would promise Return an
-// action that Return never does ("Add 0 keywords" greyed out and framed as the sheet's answer).
+// A marked button (markDefault) is the default, drawn and told as such, while Return would press it: while it can act, and while the keyboard is not on a
+// control that takes Return for itself (a field with an action of its own, another button, a field of several
+// lines). Drawn as the default otherwise, it would promise Return an action that Return never does ("Add 0 keywords"
+// greyed out and framed as the sheet's answer, "Done" framed while Return applies the field's link).
 void followDefault(QPushButton& button)
 {
-    button.setDefault(button.property(kDefaultProperty).toBool() && button.isEnabled());
+    const QWidget* focus = button.window()->focusWidget();
+    const bool returnGoesElsewhere = focus && focus != &button && sheetkeyboard::keepsReturnFromDefault(*focus);
+    button.setDefault(button.property(kDefaultProperty).toBool() && button.isEnabled() && !returnGoesElsewhere);
 }
 
 // Watches the marked buttons' enabled state, for the whole program.
@@ -284,8 +288,9 @@ void SheetPresenter::onDestroyed(QObject* gone)
 
 void SheetPresenter::onFocusChanged(QWidget* now)
 {
-    // A button the sheet made after it opened (a card's, a row's) would become its default once focused.
-    if (!now || !qobject_cast<QPushButton*>(now))
+    // A button the sheet made after it opened (a card's, a row's) would become its default once focused; and the
+    // default button is drawn as such only while Return would press it, which depends on where the keyboard is.
+    if (!now)
         return;
     for (QObject* sheet : std::as_const(m_shown)) {
         if (now->window() == sheet)

@@ -57,7 +57,10 @@ public:
     static QString presentedFrom(const QWidget* dialog);
 
     // Buttons of a sheet are not default (Return in a field does not press them) unless marked with this, before
-    // the sheet is presented or while it shows; a marked button is the default while it is enabled. A prompt (a message box) opens with the focus on its marked button.
+    // the sheet is presented or while it shows. A marked button is the default, drawn and told as such, only while
+    // Return presses it: while it is enabled, and while the keyboard is not on a control that takes Return for
+    // itself (sheetkeyboard::keepsReturnFromDefault). A prompt (a message box) opens with the focus on its marked
+    // button.
     static void markDefault(QPushButton* button);
 
 signals:

@@ -363,8 +363,8 @@ TEST_F(TranslatorViewTest, TranslateListsResultsAndApplyMarksTheRow)
 }
 
 // Translate pressed from the keyboard turns itself off for the run: the keyboard stays in the translator meanwhile,
-// not handed round the window as if by Tab to a control beyond it (a window's sidebar filter), and is back on
-// Translate once the run has ended.
+// on a control a screen reader names (not the tab itself, a pane that names nothing), not handed round the window
+// as if by Tab to a control beyond it (a window's sidebar filter), and is back on Translate once the run has ended.
 TEST_F(TranslatorViewTest, TheKeyboardWaitsInTheTranslatorAndComesBackToTranslate)
 {
     AppRecord* app = makeApp({"en-US", "de-DE", "fr-FR"});
@@ -393,8 +393,9 @@ TEST_F(TranslatorViewTest, TheKeyboardWaitsInTheTranslatorAndComesBackToTranslat
     ASSERT_TRUE(tab->draft().isRunning());
     settle();
     QWidget* during = QApplication::focusWidget();
-    EXPECT_TRUE(during && (during == tab || tab->isAncestorOf(during)))
-        << "the keyboard is on " << (during ? during->objectName().toStdString() : "nothing");
+    QAccessibleInterface* heard = during ? QAccessible::queryAccessibleInterface(during) : nullptr;
+    EXPECT_TRUE(during && tab->isAncestorOf(during) && heard && !heard->text(QAccessible::Name).trimmed().isEmpty())
+        << "the keyboard is on " << (during ? during->metaObject()->className() + (' ' + during->objectName().toStdString()) : "nothing");
     ASSERT_TRUE(waitUntil([&] { return !tab->draft().isRunning(); }));
     settle();
     EXPECT_EQ(QApplication::focusWidget(), translate);
