@@ -480,6 +480,9 @@ protected:
         const bool multiLine = isMultiLine(*focus);
         const QString defaultName = byDefault ? nameOf(*byDefault) : QString();
         QAbstractButton* own = sheetkeyboard::returnButtonOf(*focus);
+        // A field that handles Return itself, as the table of own actions says.
+        if (const OwnAction* action = own ? nullptr : ownActionOf(*focus))
+            own = buttonBeside(*focus, action->button);
         const bool known = multiLine || own || defaultActs || isField(*focus);
         QStringList wanted;
         if (own && own->isVisible() && own->isEnabled())

@@ -23,7 +23,9 @@
 #include "ui/widgets/Tint.h"
 #include "ui/widgets/TintedPanel.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -100,7 +102,9 @@ SnapshotsSheet::SnapshotsSheet(AppRecord& app, ModelContext& context, Options op
     connect(m_save, &QPushButton::clicked, this, &SnapshotsSheet::save);
     // Return in the field saves, as the prominent button beside it says; the sheet's default button must not take
     // the key as well and close it.
-    sheetkeyboard::pressOnReturn(*m_name, *m_save);
+    // Only the button is disabled for an app without locales: Return in the field still saves, a snapshot of none.
+    sheetkeyboard::takesReturn(*m_name);
+    m_name->installEventFilter(this);
     auto* saveRow = new QHBoxLayout;
     saveRow->setContentsMargins(16, 16, 16, 16);
     saveRow->setSpacing(8);
@@ -174,6 +178,21 @@ SnapshotsSheet::~SnapshotsSheet() = default;
 QString SnapshotsSheet::bannerText() const
 {
     return m_bannerText;
+}
+
+bool SnapshotsSheet::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_name && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (m_save->isEnabled())
+                m_save->click();
+            else
+                save();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void SnapshotsSheet::save()

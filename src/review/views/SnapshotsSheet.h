@@ -57,6 +57,7 @@ private:
     void renderList();
     QWidget* makeRow(MetadataSnapshot* snapshot, QWidget* parent);
     void showRow(QWidget* row, MetadataSnapshot* snapshot);
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     AppRecord& m_app;
     ModelContext& m_context;

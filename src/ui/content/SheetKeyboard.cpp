@@ -34,6 +34,7 @@ namespace sheetkeyboard {
 namespace {
 
 const char* const kReturnButtonProperty = "quorvixReturnButton";
+const char* const kTakesReturnProperty = "quorvixTakesReturn";
 const char* const kEveryWindowProperty = "quorvixEveryWindow";
 const char* const kOpenerProperty = "quorvixOpener";
 const char* const kAreaProperty = "quorvixKeyboardArea";
@@ -251,9 +252,6 @@ QWidget* whereNext(const KeyboardPlace& place)
 {
     for (int at = 0; at < place.containers.size(); ++at) {
         QWidget* view = place.containers[at];
-        // Its window as a whole is no view of it: the next control there may be another pane's (the sidebar's).
-        if (view && view->isWindow())
-            break;
         const bool area = view && view->property(kAreaProperty).toBool();
         if (!view || !view->isVisible()) {
             if (area)
@@ -269,6 +267,10 @@ QWidget* whereNext(const KeyboardPlace& place)
         const int index = place.sameIndex.value(at, -1);
         if (!usable.isEmpty() && !place.control && index >= 0)
             return usable.value(std::min(index, int(usable.size()) - 1));
+        // Its window as a whole is no view of it but for the control that took its place: the next control there
+        // may be another pane's (the sidebar's).
+        if (view->isWindow())
+            break;
         for (const QList<WidgetRef>* side : {&place.after, &place.before}) {
             for (const WidgetRef& neighbour : *side) {
                 if (neighbour && neighbour != place.control && view->isAncestorOf(neighbour) && isNamedControl(*neighbour))
@@ -705,9 +707,14 @@ QAbstractButton* returnButtonOf(const QWidget& field)
     return field.property(kReturnButtonProperty).value<ButtonRef>();
 }
 
+void takesReturn(QWidget& field)
+{
+    field.setProperty(kTakesReturnProperty, true);
+}
+
 bool keepsReturnFromDefault(const QWidget& focus)
 {
-    if (returnButtonOf(focus))
+    if (returnButtonOf(focus) || focus.property(kTakesReturnProperty).toBool())
         return true;
     if (const auto* text = qobject_cast<const QPlainTextEdit*>(&focus))
         return !text->isReadOnly();

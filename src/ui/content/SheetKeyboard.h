@@ -60,6 +60,10 @@ void pressOnReturn(QWidget& field, QAbstractButton& button);
 // The button Return in `field` presses; none for a field without an action of its own.
 QAbstractButton* returnButtonOf(const QWidget& field);
 
+// Marks `field` as one that handles Return itself, in a way no button stands for: its dialog's default button is not
+// drawn as such while the field has the keyboard.
+void takesReturn(QWidget& field);
+
 // Whether Return with the keyboard on `focus` stays away from its dialog's default button: a field's own action
 // (pressOnReturn) or a button that presses itself takes it, a field of several lines takes it as a new line. A
 // dialog's default button is drawn as such only while Return would press it.

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -205,11 +206,15 @@ TEST_F(SheetPresenterTest, AMarkedButtonIsTheDefaultOnlyWhileEnabled)
         SCOPED_TRACE(disabledFirst ? "disabled before it is presented" : "disabled while it shows");
         QPushButton* ok = nullptr;
         QPointer<QDialog> sheet = makeSheet("sheet", &ok);
+        // The keyboard on a field whose Return is the default button's, as in most sheets.
+        auto* field = new QLineEdit(sheet);
+        sheet->layout()->addWidget(field);
         SheetPresenter::markDefault(ok);
         if (disabledFirst)
             ok->setEnabled(false);
         sheets->present(sheet);
         ASSERT_TRUE(waitWithDeletions([&] { return sheet && sheet->isVisible(); }));
+        field->setFocus();
         ok->setEnabled(false);
         EXPECT_FALSE(ok->isDefault());
         ok->setEnabled(true);

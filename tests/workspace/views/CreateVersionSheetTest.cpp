@@ -112,7 +112,9 @@ TEST_F(CreateVersionSheetTest, CreateIsEnabledOnlyForTextBeyondSpacesAndSendsItA
     EXPECT_EQ(text("currentVersionLabel"), "(none)");
     EXPECT_FALSE(create()->isEnabled());
 
-    QTest::keyClicks(field(), QStringLiteral(" \t "));
+    // Typed, a tab would move the keyboard on: pasted, it stays in the text.
+    field()->setFocus();
+    field()->insert(QStringLiteral(" \t "));
     EXPECT_FALSE(create()->isEnabled());
     QTest::keyClick(field(), Qt::Key_Return);  // a disabled default button does not react either
     EXPECT_EQ(spy->count(), 0);
