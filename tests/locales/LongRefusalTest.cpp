@@ -24,7 +24,7 @@ using namespace localestest;
 using fake::FakeAppStoreConnect;
 using fake::FakeGoogle;
 
-const QString kPackage = QStringLiteral("com.example.atlas");
+const QString kAtlasPackage = QStringLiteral("com.example.atlas");
 
 // Far longer than a line, and than the 500 characters the quote used to stop at, ending in words of its own.
 QString longReason()
@@ -47,10 +47,10 @@ protected:
         google.installAsOrigin();
         KeychainStore::shared().set(google.serviceAccountJson(), KeychainStore::Key::playServiceAccountJSON);
 
-        const QString ascAppId = asc.addApp(QStringLiteral("Atlas"), kPackage);
+        const QString ascAppId = asc.addApp(QStringLiteral("Atlas"), kAtlasPackage);
         const QString info = asc.addAppInfo(ascAppId);
         const QString version = asc.addVersion(ascAppId, QStringLiteral("1.0"), QStringLiteral("READY_FOR_SALE"));
-        appStore = insertApp(ascAppId, kPackage, QStringLiteral("Atlas"), Storefront::appStore);
+        appStore = insertApp(ascAppId, kAtlasPackage, QStringLiteral("Atlas"), Storefront::appStore);
         appStore->setEditableAppInfoId(info);
         appStore->setEditableVersionId(version);
         appStore->setEditableVersionString(QStringLiteral("1.0"));
@@ -61,8 +61,8 @@ protected:
             loc->markSynced();
         }
 
-        google.addApp(kPackage, {FakeGoogle::listing(QStringLiteral("en-US"), QStringLiteral("Atlas"))});
-        play = insertApp(kPackage, kPackage, QStringLiteral("Atlas"), Storefront::playStore, kPackage);
+        google.addApp(kAtlasPackage, {FakeGoogle::listing(QStringLiteral("en-US"), QStringLiteral("Atlas"))});
+        play = insertApp(kAtlasPackage, kAtlasPackage, QStringLiteral("Atlas"), Storefront::playStore, kAtlasPackage);
         insertLocale(play, QStringLiteral("en-US"), QStringLiteral("Atlas"))->markSynced();
         ctx().save();
     }
