@@ -92,7 +92,7 @@ void keepCaretInView(QAbstractScrollArea& field)
 // Follows one field's caret, its text and its size for as long as the field lives.
 class CaretFollower : public QObject {
 public:
-    explicit CaretFollower(QAbstractScrollArea& field) : QObject(&field), m_field(&field)
+    explicit CaretFollower(QAbstractScrollArea& field) : QObject(&field), m_field(&field), m_watched(&field)
     {
         setObjectName(kFollower);
         field.installEventFilter(this);
@@ -107,7 +107,9 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched != m_field)
+        // Compared as a plain object: a field being destroyed sends its last events (its focus going) after it is no
+        // longer a scroll area, where the guarded pointer's cast would be undefined.
+        if (watched != m_watched)
             return false;
         // A field that grows with its text is laid out after the edit that grew it: the page shows the caret again
         // once the field has its new size and place.
@@ -143,6 +145,7 @@ private:
     }
 
     QPointer<QAbstractScrollArea> m_field;
+    const QObject* m_watched;
     bool m_owed = false;  // the caret moved, and the pages it stands in follow it until scrolled by hand
 };
 
