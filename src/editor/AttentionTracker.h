@@ -13,8 +13,9 @@ class Localization;
 // Keeps an app's issue sets current while a locale list shows them. What decides them is kept per locale
 // (which texts are dirty, whether a required text is empty, whether one is over its budget, whether a change of it
 // is not done whole) and brought up to date from the context's announcements for the locales that changed only, so
-// a keystroke costs the same with one locale as with eighty. The sets are rebuilt when the change key (AttentionSets::keyOf) moves or a
-// changed locale's own standing flips (two locales trading places in one turn leave the counts as they were).
+// a keystroke costs the same with one locale as with eighty. The sets are rebuilt when the change key
+// (AttentionSets::keyOf) moves or a changed locale's own standing flips (two locales trading places in one turn leave
+// the counts as they were).
 //
 // Main thread only; the app must stay in its context for the tracker's life (a deleted app empties the sets).
 class AttentionTracker : public QObject {

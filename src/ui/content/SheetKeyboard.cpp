@@ -273,7 +273,8 @@ QWidget* whereNext(const KeyboardPlace& place)
             break;
         for (const QList<WidgetRef>* side : {&place.after, &place.before}) {
             for (const WidgetRef& neighbour : *side) {
-                if (neighbour && neighbour != place.control && view->isAncestorOf(neighbour) && isNamedControl(*neighbour))
+                if (neighbour && neighbour != place.control && view->isAncestorOf(neighbour)
+                    && isNamedControl(*neighbour))
                     return neighbour;
             }
         }

@@ -76,9 +76,9 @@ void wrapInside(QMessageBox& box, const QRect& screen)
 const char* const kDefaultProperty = "quorvixDefaultButton";
 const char* const kPresentedProperty = "quorvixPresentedFrom";
 
-// A marked button (markDefault) is the default, drawn and told as such, while Return would press it: while it can act, and while the keyboard is not on a
-// control that takes Return for itself (a field with an action of its own, another button, a field of several
-// lines). Drawn as the default otherwise, it would promise Return an action that Return never does ("Add 0 keywords"
+// A marked button (markDefault) is the default, drawn and told as such, while Return would press it: while it can
+// act, and while the keyboard is not on a control that takes Return for itself (a field with an action of its own,
+// another button, a field of several lines). Drawn as the default otherwise, it would promise Return an action that Return never does ("Add 0 keywords"
 // greyed out and framed as the sheet's answer, "Done" framed while Return applies the field's link).
 void followDefault(QPushButton& button)
 {
