@@ -74,8 +74,12 @@ protected:
 QNetworkAccessManager* sharedNetwork()
 {
     static QPointer<QNetworkAccessManager> network;
-    if (!network)
+    if (!network) {
         network = new Network(QCoreApplication::instance());
+        // Its HTTP thread hands its events through the application object, so it must end while that object
+        // stands: the application's children go only once it has gone, and a late event there reads a null one.
+        qAddPostRoutine([] { delete network.data(); });
+    }
     return network;
 }
 

@@ -7,6 +7,7 @@
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QProcess>
 #include <QUrl>
 
 namespace {
@@ -80,6 +81,17 @@ TEST_F(RefusedHosts, LoopbackRequestsPass)
     EXPECT_EQ(response.status, 200);
     EXPECT_EQ(server.requestCount(), 1);
     EXPECT_TRUE(refused.isEmpty());
+}
+
+// The network's HTTP thread hands its events through the application object: the network ends while it stands, not
+// among its children, which go after it (a late event in that thread read a null application and crashed the end).
+TEST(SharedNetworkTest, EndsBeforeTheApplication)
+{
+    QProcess probe;
+    probe.start(QStringLiteral(QUORVIX_NETWORK_ENDING_PROBE), {});
+    ASSERT_TRUE(probe.waitForFinished(-1)) << probe.errorString().toStdString();
+    EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(probe.readAllStandardOutput(), QByteArray("ended before the application\n"));
 }
 
 } // namespace
