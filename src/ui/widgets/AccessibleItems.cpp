@@ -28,6 +28,16 @@ QList<QAccessibleInterface*> readableAll(const QList<QAccessibleInterface*>& raw
     return out;
 }
 
+// The widget whose interface made `item`, directly or through other items.
+const QWidget* holderOf(QAccessibleInterface& item)
+{
+    for (QAccessibleInterface* up = item.parent(); up; up = up->parent()) {
+        if (const auto* widget = qobject_cast<const QWidget*>(up->object()))
+            return widget;
+    }
+    return nullptr;
+}
+
 // An item of a model (a row, a cell, a header) reads the model's words, which its view draws as plain text; the
 // other items (a tab, a menu entry) are described by their tooltips, which guess markup from the text.
 bool isModelItem(QAccessibleInterface& item)
@@ -199,9 +209,21 @@ public:
     QAccessible::Role role() const override { return inner() ? inner()->role() : QAccessible::NoRole; }
     QAccessible::State state() const override
     {
+        QAccessibleInterface* in = inner();
         QAccessible::State state;
         state.invalid = true;
-        return inner() ? inner()->state() : state;
+        if (!in)
+            return state;
+        state = in->state();
+        // Qt has the current tab, row or cell say it is focused whatever holds the keyboard: a reader would name it
+        // while a field elsewhere is being typed in. It is focused while its bar or view is. A menu's entry is
+        // left as it says: an open menu takes the keys without taking the focus.
+        if (state.focused) {
+            const QWidget* holder = holderOf(*in);
+            if (holder && !holder->hasFocus() && holder->window()->windowType() != Qt::Popup)
+                state.focused = false;
+        }
+        return state;
     }
     QColor foregroundColor() const override { return inner() ? inner()->foregroundColor() : QColor(); }
     QColor backgroundColor() const override { return inner() ? inner()->backgroundColor() : QColor(); }

@@ -24,6 +24,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QPointer>
 #include <QMenu>
@@ -280,6 +281,61 @@ TEST(AccessibilityTest, APaneThatHandsItsFocusOnDoesNotSayItHasIt)
     EXPECT_FALSE(pane.focusable);
     EXPECT_TRUE(QAccessible::queryAccessibleInterface(tabs->tabBar())->state().focused);
     EXPECT_EQ(testsupport::accessibilityProblems(window), QStringList());
+}
+
+// The names of everything under `face` that says it has the focus, in the tree's order.
+QStringList focusedUnder(QAccessibleInterface* face)
+{
+    QStringList focused;
+    if (!face)
+        return focused;
+    if (face->state().focused)
+        focused.append(face->text(QAccessible::Name));
+    for (int i = 0; i < face->childCount(); ++i)
+        focused += focusedUnder(face->child(i));
+    return focused;
+}
+
+// The current tab and a list's current row say they have the focus only while their bar or list has the keyboard: a
+// reader told that "Credentials" is focused while the keyboard is in a field of its page reads the wrong control.
+TEST(AccessibilityTest, OnlyWhatHasTheKeyboardSaysItHasTheFocus)
+{
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Settings"));
+    auto* column = new QVBoxLayout(&window);
+    auto* tabs = new QTabWidget(&window);
+    auto* page = new QWidget;
+    auto* rows = new QVBoxLayout(page);
+    auto* field = new QLineEdit;
+    field->setAccessibleName(QStringLiteral("API Key"));
+    auto* apps = new QListWidget;
+    apps->setAccessibleName(QStringLiteral("Apps"));
+    apps->addItems({QStringLiteral("Atlas"), QStringLiteral("Garden")});
+    apps->setCurrentRow(1);
+    rows->addWidget(field);
+    rows->addWidget(apps);
+    tabs->addTab(page, QStringLiteral("Credentials"));
+    tabs->addTab(new QPushButton(QStringLiteral("Scan now")), QStringLiteral("Auto-scan"));
+    column->addWidget(tabs);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    // (Qt calls a tab bar by its current tab.)
+    const QString bar = QAccessible::queryAccessibleInterface(tabs->tabBar())->text(QAccessible::Name);
+    const struct {
+        QWidget* holder;
+        QStringList focused;
+    } cases[] = {
+        {field, {QStringLiteral("API Key")}},
+        {apps, {QStringLiteral("Apps"), QStringLiteral("Garden")}},
+        {tabs->tabBar(), {bar, QStringLiteral("Credentials")}},
+    };
+    for (const auto& c : cases) {
+        c.holder->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(c.holder->hasFocus()) << c.focused.join(u',').toStdString();
+        EXPECT_EQ(focusedUnder(QAccessible::queryAccessibleInterface(&window)), c.focused);
+    }
 }
 
 // A window of no kind of its own is a window; an open popover is one of the program's windows, with what it shows,
