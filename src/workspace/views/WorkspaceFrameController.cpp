@@ -79,8 +79,8 @@ WorkspaceFrameController::WorkspaceFrameController(ModelContext& context, AppNav
     });
     m_availableSheets = ownSheets();
 
-    connect(m_syncHolder, &SyncHolder::changed, this, &WorkspaceFrameController::pullChanged);
-    connect(m_playSyncHolder, &PlaySyncHolder::changed, this, &WorkspaceFrameController::pullChanged);
+    connect(m_syncHolder, &SyncHolder::changed, this, &WorkspaceFrameController::followPulls);
+    connect(m_playSyncHolder, &PlaySyncHolder::changed, this, &WorkspaceFrameController::followPulls);
     connect(m_pushHolder, &PushHolder::changed, this, [this] {
         recountOverview();
         emit pushChanged();
@@ -179,8 +179,10 @@ void WorkspaceFrameController::appeared()
     m_onScreen = true;
     ensureServices();
     recountDirtyLocales();
-    if (m_app && !m_app->isDeleted() && !hasLocalizations() && !isPulling())
-        startRefresh();
+    if (m_app && !m_app->isDeleted() && !hasLocalizations() && !isPulling()) {
+        m_askedPulls.remove(m_app->ascId());
+        refresh();
+    }
     handleIntent(m_nav.pendingIntent());
 }
 
@@ -314,7 +316,22 @@ QCoro::Task<> WorkspaceFrameController::refresh()
 
 void WorkspaceFrameController::startRefresh()
 {
+    if (m_app)
+        m_askedPulls.insert(m_app->ascId(), m_app->storefront());
     refresh();
+}
+
+void WorkspaceFrameController::followPulls()
+{
+    // A pull asked for is the person's until it ends well or its failure is dismissed.
+    for (auto asked = m_askedPulls.begin(); asked != m_askedPulls.end();) {
+        const std::optional<SyncService::Phase> phase = pullPhaseOf(asked.key(), asked.value());
+        if (refreshcontrol::isPulling(phase) || (phase && std::holds_alternative<SyncService::Error>(*phase)))
+            ++asked;
+        else
+            asked = m_askedPulls.erase(asked);
+    }
+    emit pullChanged();
 }
 
 QCoro::Task<> WorkspaceFrameController::checkUnconfirmedPush()
@@ -325,6 +342,7 @@ QCoro::Task<> WorkspaceFrameController::checkUnconfirmedPush()
     ensureServices();
     const QPointer<WorkspaceFrameController> self(this);
     m_pulls.insert(app);
+    m_askedPulls.remove(app->ascId());
     co_await pushcheck::check(app, m_syncHolder->sharedService(), m_playSyncHolder->sharedService());
     if (self)
         m_pulls.remove(app);
@@ -389,8 +407,12 @@ std::optional<PushPhase> WorkspaceFrameController::pushPhase() const
 
 std::optional<SyncService::Phase> WorkspaceFrameController::pullPhase() const
 {
-    const QString appId = m_app ? m_app->ascId() : QString();
-    if (m_app && m_app->storefront() == Storefront::playStore) {
+    return pullPhaseOf(m_app ? m_app->ascId() : QString(), m_app ? m_app->storefront() : Storefront::appStore);
+}
+
+std::optional<SyncService::Phase> WorkspaceFrameController::pullPhaseOf(const QString& appId, Storefront store) const
+{
+    if (store == Storefront::playStore) {
         const PlaySyncService* play = m_playSyncHolder->service();
         if (!play)
             return std::nullopt;
@@ -532,7 +554,11 @@ std::optional<frametext::Banner> WorkspaceFrameController::pullBanner() const
     const auto* error = phase ? std::get_if<SyncService::Error>(&*phase) : nullptr;
     if (!error)
         return std::nullopt;
-    return frametext::pullFailure(m_app ? m_app->storefront() : Storefront::appStore, error->text);
+    frametext::Banner banner = frametext::pullFailure(m_app ? m_app->storefront() : Storefront::appStore, error->text);
+    // A pull the frame started by itself (or one started elsewhere) fails without a word from the person, who may be
+    // typing: its failure lies over the workspace.
+    banner.floats = !m_app || !m_askedPulls.contains(m_app->ascId());
+    return banner;
 }
 
 std::optional<frametext::Banner> WorkspaceFrameController::pushBanner() const

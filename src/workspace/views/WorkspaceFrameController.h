@@ -3,6 +3,7 @@
 #include "nav/AppIntent.h"
 #include "nav/AppView.h"
 #include "nav/FrameSheet.h"
+#include "model/records/Storefront.h"
 #include "nav/WorkspaceFrame.h"
 #include "sync/pull/SyncService.h"
 #include "sync/push/PushPhase.h"
@@ -11,6 +12,7 @@
 #include "workspace/RefreshControl.h"
 #include "workspace/views/FrameText.h"
 
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -122,6 +124,7 @@ public:
     // The app's last pull from its own store (Google Play or App Store Connect), or a newer full pull of App
     // Store Connect; none without a service.
     std::optional<SyncService::Phase> pullPhase() const;
+    std::optional<SyncService::Phase> pullPhaseOf(const QString& appAscId, Storefront store) const;
     void dismissPullError();
     void dismissPushError();
     // A push asked for a new version, or the edited App Store version no longer takes metadata edits.
@@ -170,6 +173,7 @@ signals:
 private:
     void ensureServices();
     void watchApp();
+    void followPulls();
     // Whether the count changed (and countsChanged was emitted).
     bool recountOverview();
     bool isShown(const QString& appAscId) const;
@@ -193,6 +197,8 @@ private:
     QSet<FrameSheet> m_shownSheets;
     QSet<FrameSheet> m_availableSheets;
     QSet<const AppRecord*> m_pulls;
+    // Apps (by ascId) whose pull the person asked for in this frame, until it ends well or its failure is dismissed.
+    QHash<QString, Storefront> m_askedPulls;
     // Apps (by ascId) for which a push was asked while every change was in a push not confirmed or in a locale half
     // removed.
     QSet<QString> m_nothingToPush;

@@ -98,6 +98,7 @@ WorkspaceFrameView::WorkspaceFrameView(ModelContext& context, AppNavigationModel
     column->addWidget(m_content, 1);
 
     m_content->installEventFilter(this);
+    m_pullBanner->installEventFilter(this);
     m_pushBanner->installEventFilter(this);
     m_createVersionBanner->installEventFilter(this);
 
@@ -177,9 +178,10 @@ void WorkspaceFrameView::observeWindowCommands()
 void WorkspaceFrameView::renderBanners()
 {
     const std::optional<frametext::Banner> pull = m_controller->pullBanner();
-    m_pullBanner->setVisible(pull.has_value());
     if (pull)
         m_pullBanner->render(*pull);
+    floatBanner(m_pullBanner, pull && pull->floats);
+    m_pullBanner->setVisible(pull.has_value());
     const std::optional<frametext::Banner> push = m_controller->pushBanner();
     if (push)
         m_pushBanner->render(*push);
@@ -209,8 +211,14 @@ void WorkspaceFrameView::floatBanner(QWidget* banner, bool floats)
     if (floats && inColumn) {
         column->removeWidget(banner);
     } else if (!floats && !inColumn) {
-        // Back where it stood: the push's under the pull's, the creation's right above the workspace.
-        const int at = banner == m_pushBanner ? column->indexOf(m_pullBanner) + 1 : column->indexOf(m_content);
+        // Back where it stood: under the divider, the pull's, the push's and the creation's in that order.
+        int at = column->indexOf(m_divider) + 1;
+        for (QWidget* above : {static_cast<QWidget*>(m_pullBanner), static_cast<QWidget*>(m_pushBanner)}) {
+            if (above == banner)
+                break;
+            if (column->indexOf(above) >= 0)
+                at = column->indexOf(above) + 1;
+        }
         column->insertWidget(at, banner);
         return;
     }
@@ -224,11 +232,16 @@ void WorkspaceFrameView::placeFloatingBanners()
     const QRect over = m_content->geometry();
     const int width = std::max(0, std::min(kFloatingWidest, over.width() - 2 * kFloatingMargin));
     int top = over.y() + kFloatingMargin;
-    for (QWidget* banner : {static_cast<QWidget*>(m_pushBanner), static_cast<QWidget*>(m_createVersionBanner)}) {
+    for (QWidget* banner : {static_cast<QWidget*>(m_pullBanner), static_cast<QWidget*>(m_pushBanner),
+                            static_cast<QWidget*>(m_createVersionBanner)}) {
         if (layout()->indexOf(banner) >= 0 || banner->isHidden())
             continue;
+        const int room = std::max(0, over.bottom() + 1 - kFloatingMargin - top);
+        // A long failure scrolls inside its banner, its buttons in view, rather than run past the workspace.
+        if (auto* failure = qobject_cast<FailureBanner*>(banner))
+            failure->setRoom(room);
         const int needed = banner->hasHeightForWidth() ? banner->heightForWidth(width) : banner->sizeHint().height();
-        const int height = std::max(0, std::min(needed, over.bottom() + 1 - kFloatingMargin - top));
+        const int height = std::min(needed, room);
         banner->setGeometry(over.x() + (over.width() - width) / 2, top, width, height);
         top += height + kFloatingMargin / 2;
     }
@@ -243,10 +256,11 @@ void WorkspaceFrameView::fitBanners()
         room -= m_createVersionBanner->height();
     QList<FailureBanner*> shared;
     for (FailureBanner* banner : {m_pullBanner, m_pushBanner}) {
-        if (!banner->isHidden() && layout()->indexOf(banner) >= 0)
-            shared << banner;
-        else
+        if (banner->isHidden())
             banner->setRoom(QWIDGETSIZE_MAX);
+        else if (layout()->indexOf(banner) >= 0)
+            shared << banner;
+        // (One lying over the workspace is given its room where it is placed.)
     }
     // Each takes its share of what the ones before it left; one that needs less leaves the rest to the next.
     for (qsizetype i = 0; i < shared.size(); ++i) {
@@ -289,7 +303,7 @@ bool WorkspaceFrameView::eventFilter(QObject* watched, QEvent* event)
 {
     // The floating banner follows the workspace it lies over, and its own height as its text wraps.
     const bool moved = watched == m_content && (event->type() == QEvent::Resize || event->type() == QEvent::Move);
-    const bool relaid = (watched == m_pushBanner || watched == m_createVersionBanner)
+    const bool relaid = (watched == m_pullBanner || watched == m_pushBanner || watched == m_createVersionBanner)
                         && event->type() == QEvent::LayoutRequest;
     if (moved || relaid)
         placeFloatingBanners();

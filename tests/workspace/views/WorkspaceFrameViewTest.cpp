@@ -8,7 +8,9 @@
 #include "nav/Notifications.h"
 #include "nav/WorkspaceRegistry.h"
 #include "nav/holders/PushHolder.h"
+#include "nav/holders/SyncHolder.h"
 #include "sync/PushCheck.h"
+#include "sync/pull/SyncService.h"
 #include "support/AccessibilityEvents.h"
 #include "support/AllSaid.h"
 #include "support/Click.h"
@@ -439,6 +441,53 @@ TEST_F(WorkspaceFrameViewTest, ACreationNotConfirmedFloatsAndMovesNothing)
     ASSERT_TRUE(waitUntil([&] { return !shownInFrame(banner); }));
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
+    EXPECT_EQ(content->geometry(), before);
+}
+
+// A pull this window's person did not ask for (another window's, a full pull, one the frame starts by itself) fails
+// while they may be typing: its failure lies over the workspace, which stays where it stood, its buttons in view. One
+// they asked for is the answer to them, and takes its place in the column until it is dismissed.
+TEST_F(WorkspaceFrameViewTest, APullFailureFloatsUnlessThePersonAskedForIt)
+{
+    storeAscCredentials();  // App Store Connect does not know the app: every pull of it fails
+    AppRecord* atlas = ascApp({QStringLiteral("en-US")});
+    nav.setActiveView(AppView::markets);
+    Window& window = open(atlas);
+    auto* content = window.frame->findChild<DeferredContent*>();
+    ASSERT_NE(content, nullptr);
+    auto* pull = child<FailureBanner>(window, "pullErrorBanner");
+    testsupport::settle();
+    ASSERT_FALSE(shownInFrame(pull));
+    const QRect before = content->geometry();
+    const auto fails = [&] { return shownInFrame(pull) && !window.controller().isPulling(); };
+    const auto buttonsShow = [&] {
+        for (const char* name : {"bannerRetryButton", "bannerDismissButton"}) {
+            const auto* button = pull->findChild<QPushButton*>(QString::fromLatin1(name));
+            if (!button || !button->isVisible()
+                || !pull->rect().contains(QRect(button->mapTo(pull, QPoint()), button->size())))
+                return false;
+        }
+        return true;
+    };
+
+    window.controller().syncHolder().sharedService()->refreshApp(atlas);
+    ASSERT_TRUE(waitUntil(fails));
+    testsupport::settle();
+    EXPECT_EQ(content->geometry(), before);
+    EXPECT_TRUE(content->geometry().contains(pull->geometry())) << "the failure does not lie over the workspace";
+    EXPECT_TRUE(buttonsShow());
+
+    window.controller().startRefresh();
+    ASSERT_TRUE(waitUntil([&] { return fails() && content->geometry().top() > before.top(); }));
+    EXPECT_FALSE(content->geometry().intersects(pull->geometry()));
+    EXPECT_TRUE(buttonsShow());
+
+    // Dismissed, the column closes; the next pull not asked for floats again.
+    window.controller().dismissPullError();
+    ASSERT_TRUE(waitUntil([&] { return !shownInFrame(pull) && content->geometry() == before; }));
+    window.controller().syncHolder().sharedService()->refreshApp(atlas);
+    ASSERT_TRUE(waitUntil(fails));
+    testsupport::settle();
     EXPECT_EQ(content->geometry(), before);
 }
 
