@@ -17,6 +17,7 @@
 #include "ui/widgets/FocusRingStyle.h"
 #include "ui/widgets/LocaleFlagLabel.h"
 #include "ui/widgets/PlainToolTip.h"
+#include "ui/widgets/StillWhileTyping.h"
 #include "ui/widgets/SymbolLabel.h"
 #include "ui/widgets/Tint.h"
 #include "ui/widgets/TintedPanel.h"
@@ -501,7 +502,7 @@ void LocaleSection::render()
         tint::text(h.push, look.pushBlocked ? ColorRole::Orange : ColorRole::Primary);
     }
 
-    m_notice->setVisible(look.isOutOfSync);
+    stillwhiletyping::setVisible(*m_notice, *m_body, look.isOutOfSync);
     m_notice->setText(tr("Primary locale (%1) was edited after this translation. It may be out of sync — sync "
                              "to update.")
                               .arg(m_model->app().primaryLocale()));

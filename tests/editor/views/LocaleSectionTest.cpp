@@ -28,6 +28,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <functional>
 
@@ -376,6 +377,63 @@ TEST_F(LocaleSectionTest, TypingIntoAFieldRaisesOnlyTheEventsOfWhatChanged)
         // The text and the caret, the counter, the field's cell in the header, the card's summary: not twenty.
         EXPECT_LE(reader.events().size(), 12 * typed.size()) << name << ": " << reader.events().size() << " events";
     }
+}
+
+// A locale out of sync with its edited primary becomes edited itself with the first key typed in it: the notice over
+// its fields goes, but keeps its room until the keyboard leaves the card, so the field stays under the hands; a key
+// that makes the locale clean again brings the notice back into that room.
+TEST_F(LocaleSectionTest, TheOutOfSyncNoticeKeepsItsPlaceWhileTheCardIsTypedIn)
+{
+    en->setSubtitle(QStringLiteral("New"));
+    endTurn();
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* card = new LocaleSection(*app, *de, holder);
+    auto* elsewhere = new QLineEdit;
+    column->addWidget(card);
+    column->addWidget(elsewhere);
+    column->addStretch();
+    card->setExpanded(true);
+    window.resize(900, 1400);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* notice = card->findChild<QWidget*>(QStringLiteral("outOfSyncNotice"));
+    ASSERT_NE(notice, nullptr);
+    auto* input = card->findChild<CountedTextInput*>(QStringLiteral("subtitleEditor"));
+    ASSERT_NE(input, nullptr);
+    auto* field = input->findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(notice->isVisible());
+    const auto settle = [] {
+        for (int turn = 0; turn < 3; ++turn) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    };
+    field->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(field, Qt::Key_End);
+    settle();
+    const int top = field->mapTo(&window, QPoint()).y();
+
+    QTest::keyClicks(field, QStringLiteral("x"));
+    settle();
+    EXPECT_FALSE(notice->isVisible());
+    EXPECT_EQ(field->mapTo(&window, QPoint()).y(), top);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    settle();
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(field->mapTo(&window, QPoint()).y(), top);
+    QTest::keyClicks(field, QStringLiteral("x"));
+    settle();
+    EXPECT_FALSE(notice->isVisible());
+    EXPECT_EQ(field->mapTo(&window, QPoint()).y(), top);
+
+    // Out of the card, the room goes.
+    elsewhere->setFocus(Qt::MouseFocusReason);
+    settle();
+    EXPECT_FALSE(notice->isVisible());
+    EXPECT_LT(field->mapTo(&window, QPoint()).y(), top);
 }
 
 TEST_F(LocaleSectionTest, GooglePlayCardEditsFourTextsAndNothingElse)
