@@ -9,6 +9,7 @@
 #include "app/root/views/RootView.h"
 #include "clients/secrets/KeychainStore.h"
 #include "editor/views/CountedTextInput.h"
+#include "editor/views/LocaleSection.h"
 #include "model/ModelContainer.h"
 #include "model/ModelContext.h"
 #include "model/records/Keyword.h"
@@ -43,6 +44,7 @@
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMargins>
@@ -690,6 +692,37 @@ protected:
         return {field.mapTo(field.window(), QPoint(0, 0)).y(), 0};
     }
 
+    // The height of each widget that stands above `field` in its page, by name: what moved it, when it moves.
+    static QHash<QString, int> heightsAbove(const QWidget& field)
+    {
+        QHash<QString, int> heights;
+        for (const QWidget* part = &field; part && !part->isWindow(); part = part->parentWidget()) {
+            const QWidget* holder = part->parentWidget();
+            if (!holder || qobject_cast<const QScrollArea*>(holder->parentWidget()))
+                break;
+            for (const QWidget* sibling : holder->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (sibling != part && !sibling->isHidden() && sibling->geometry().bottom() < part->y())
+                    heights.insert(testsupport::clipped::where(sibling), sibling->height());
+            }
+        }
+        return heights;
+    }
+
+    // What of `before` changed height since, in words.
+    static QString grewOrShrank(const QHash<QString, int>& before, const QHash<QString, int>& after)
+    {
+        QStringList changed;
+        for (auto it = after.begin(); it != after.end(); ++it) {
+            if (before.value(it.key(), -1) != it.value())
+                changed << QStringLiteral("%1 %2→%3").arg(it.key()).arg(before.value(it.key(), -1)).arg(it.value());
+        }
+        for (auto it = before.begin(); it != before.end(); ++it) {
+            if (!after.contains(it.key()))
+                changed << QStringLiteral("%1 gone").arg(it.key());
+        }
+        return changed.join(QStringLiteral("; "));
+    }
+
     static QString thirtyLongLines()
     {
         QStringList lines;
@@ -757,11 +790,34 @@ protected:
         look(QStringLiteral("30 lines pasted at the start"));
     }
 
-    // Each field of the open card that counts against a budget, typed from one short of it to one past it and back.
-    void crossEveryBudget(const QString& where, QStringList& faults)
+    // Each field of the open card of `locale` that counts against a budget, typed from one short of it to one past it
+    // and back. A locale other than the primary is out of sync with it when its first key comes, and no longer after.
+    void crossEveryBudget(const QString& where, const char* locale, QStringList& faults)
     {
-        const QWidget* card = testsupport::shownChild<QWidget>(*window, "localeSection_en-US");
-        ASSERT_NE(card, nullptr) << where.toStdString();
+        const std::string cardName = std::string("localeSection_") + locale;
+        const QWidget* card = testsupport::shownChild<QWidget>(*window, cardName.c_str());
+        ASSERT_NE(card, nullptr) << where.toStdString() << " " << locale;
+        // A card the walk left closed opens as a person opens it, by its header.
+        const auto* section = qobject_cast<const LocaleSection*>(card);
+        ASSERT_NE(section, nullptr) << where.toStdString();
+        // Brought into view first: a list opens only the cards near what it shows.
+        for (QWidget* holder = card->parentWidget(); holder; holder = holder->parentWidget()) {
+            if (auto* page = qobject_cast<QScrollArea*>(holder)) {
+                page->verticalScrollBar()->setValue(card->mapTo(page->widget(), QPoint(0, 0)).y());
+                testsupport::settle();
+                break;
+            }
+        }
+        if (!section->isExpanded()) {
+            QWidget* header = card->findChild<QWidget*>(QStringLiteral("header"));
+            ASSERT_NE(header, nullptr) << where.toStdString();
+            QTest::mouseClick(header, Qt::LeftButton, {}, header->rect().center());
+            testsupport::settle();
+        }
+        // Out of sync with the edited primary, until its own first key.
+        if (QLatin1String(locale) != QLatin1String("en-US")) {
+            EXPECT_NE(testsupport::shownChild<QWidget>(*card, "outOfSyncNotice"), nullptr) << where.toStdString();
+        }
         int crossed = 0;
         for (CountedTextInput* input : card->findChildren<CountedTextInput*>()) {
             if (!input->isVisible() || input->limit() <= 0)
@@ -783,8 +839,17 @@ protected:
             if (nearly.endsWith(u' '))
                 nearly[nearly.size() - 1] = u'x';
             field->setFocus(Qt::TabFocusReason);
+            flush();
+            const QPoint unedited = placeOf(*field);
+            const QHash<QString, int> above = heightsAbove(*field);
             paste(*field, nearly, true);
             testsupport::settle();
+            if (placeOf(*field) != unedited) {
+                faults << in + QStringLiteral("the field moved from %1 to %2 in its page (the page from %3 to %4) as "
+                                              "text was pasted over it: %5")
+                                   .arg(unedited.x()).arg(placeOf(*field).x()).arg(unedited.y()).arg(placeOf(*field).y())
+                                   .arg(grewOrShrank(above, heightsAbove(*field)));
+            }
             QTest::keyClick(field, Qt::Key_End, Qt::ControlModifier);
             flush();
             const QPoint place = placeOf(*field);
@@ -820,7 +885,9 @@ TEST_P(TypingInViewTest, TheCaretStaysInSightAndTheFieldStaysPut)
     walkEveryWorkspace([&](const QString& name) {
         testsupport::settle();
         if (name == QLatin1String("workspace-markets-en-US"))
-            crossEveryBudget(name, faults);
+            crossEveryBudget(name, "en-US", faults);
+        if (name == QLatin1String("workspace-markets-all"))
+            crossEveryBudget(name, "de-DE", faults);
         for (QAbstractScrollArea* field : longFields(*window)) {
             const QString which = testsupport::clipped::where(field);
             const QString key = which.section(u'/', -3);

@@ -60,6 +60,11 @@ CountedTextInput::CountedTextInput(const QString& label, const TextBinding& bind
     m_column->addWidget(m_hint);
     m_dot->hide();
     m_hint->hide();
+    // The row over the field keeps its length as the text is edited: the dot and the counter hold their room.
+    QSizePolicy dotPolicy = m_dot->sizePolicy();
+    dotPolicy.setRetainSizeWhenHidden(true);
+    m_dot->setSizePolicy(dotPolicy);
+    m_counter->setSteady(true);
     connect(m_hint, &BaselineHint::restoreRequested, this, &CountedTextInput::restore);
 
     m_column->addWidget(m_oversize);

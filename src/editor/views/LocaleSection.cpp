@@ -162,7 +162,9 @@ LocaleSection::LocaleSection(AppRecord& app, Localization& localization, PushHol
     , m_body(new QWidget(this))
 {
     setObjectName(QStringLiteral("localeSection_") + localization.locale());
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    // Preferred, not Maximum: a card whose texts wrap is taller at its real width than its hint, and a hint
+    // taken as its greatest height would leave it shorter than its rows and shifted in its column.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(1, 1, 1, 1);
     column->setSpacing(0);
@@ -293,6 +295,13 @@ LocaleSection::LocaleSection(AppRecord& app, Localization& localization, PushHol
                              .arg(localization.locale()));
     connect(h.revert, &QToolButton::clicked, this, &LocaleSection::confirmRevert);
     actionRow->addWidget(h.revert);
+    // The marker and Revert come with a card's first edit, a key typed in one of its fields: their room is kept
+    // while they are hidden, so that they come without the actions wrapping anew and moving that field.
+    for (QWidget* editMark : {static_cast<QWidget*>(h.marker), static_cast<QWidget*>(h.revert)}) {
+        QSizePolicy policy = editMark->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        editMark->setSizePolicy(policy);
+    }
     // Push keeps the room it takes when a text past its budget holds it back ("Trim Subtitle to push"): a text
     // typed past its budget, or back within it, then changes the button's words alone, never the header's rows and
     // so never where the field being typed in stands.
@@ -452,7 +461,8 @@ void LocaleSection::render()
     accessibility::setName(h, m_expanded ? tr("Collapse %1").arg(look.englishName)
                                          : tr("Expand %1").arg(look.englishName));
     h.star->setVisible(look.isPrimary);
-    h.badge->setVisible(look.isOutOfSync);
+    // Typing in the card settles whether it is out of sync: the badge, in the title line, keeps its room meanwhile.
+    stillwhiletyping::setVisible(*h.badge, *m_body, look.isOutOfSync);
     h.summaryTitle->setText(look.summaryTitle);
     h.summaryTitle->setVisible(!m_expanded);
 
@@ -460,8 +470,9 @@ void LocaleSection::render()
         accessibility::setName(*h.generate, tr("Generate AI draft for %1").arg(look.englishName));
         const bool sync = look.aiAction == LocaleSectionModel::AIAction::sync;
         const bool fill = look.aiAction == LocaleSectionModel::AIAction::fillMissing;
-        h.sync->setVisible(sync);
-        h.fillMissing->setVisible(fill);
+        // Typing in the card settles whether it is out of sync: the button that goes keeps its room meanwhile.
+        stillwhiletyping::setVisible(*h.sync, *m_body, sync);
+        stillwhiletyping::setVisible(*h.fillMissing, *m_body, fill);
         h.aiSpinner->setVisible((sync || fill) && look.aiActionBusy);
         h.sync->setEnabled(look.aiActionEnabled);
         h.fillMissing->setEnabled(look.aiActionEnabled);

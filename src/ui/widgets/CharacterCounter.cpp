@@ -104,6 +104,7 @@ CharacterCounter::CharacterCounter(qint64 count, qint64 limit, std::optional<qin
     connect(m_tween, &Tween::finished, this,
             [this] { m_badge->setVisible(m_look.badge != budget::CounterLook::Badge::none); });
 
+    m_limit = limit;
     m_look = budget::counterLook(count, limit, graphemeCount);
     m_fromColour = colors::color(m_look.colour, palette());
     m_badge->setLook(m_look);
@@ -114,6 +115,10 @@ CharacterCounter::CharacterCounter(qint64 count, qint64 limit, std::optional<qin
 
 void CharacterCounter::setCounts(qint64 count, qint64 limit, std::optional<qint64> graphemeCount)
 {
+    if (limit != m_limit) {
+        m_limit = limit;
+        fitSteadyWidth();
+    }
     budget::CounterLook look = budget::counterLook(count, limit, graphemeCount);
     if (look == m_look)
         return;
@@ -150,6 +155,27 @@ bool CharacterCounter::isAnimating() const
 QWidget* CharacterCounter::badge() const
 {
     return m_badge;
+}
+
+void CharacterCounter::setSteady(bool steady)
+{
+    m_steady = steady;
+    QSizePolicy policy = m_badge->sizePolicy();
+    policy.setRetainSizeWhenHidden(steady);
+    m_badge->setSizePolicy(policy);
+    m_text->setAlignment(steady ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+    fitSteadyWidth();
+}
+
+void CharacterCounter::fitSteadyWidth()
+{
+    if (!m_steady || m_limit <= 0) {
+        m_text->setMinimumWidth(0);
+        return;
+    }
+    const QString budget = QString::number(m_limit);
+    const QString widest = QString(budget.size(), u'8') + u'/' + budget;
+    m_text->setMinimumWidth(m_text->fontMetrics().horizontalAdvance(widest));
 }
 
 void CharacterCounter::changeEvent(QEvent* event)

@@ -30,6 +30,9 @@ public:
     bool isAnimating() const;
     // The badge as it is on screen (hidden when there is none, shown while it fades out).
     QWidget* badge() const;
+    // Beside a field a person types in: as wide as its widest look (a count of as many digits as the budget, the
+    // badge) whatever it shows, so that nothing beside or under it moves or wraps anew with a key.
+    void setSteady(bool steady);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -37,7 +40,11 @@ protected:
 private:
     void render();
 
+    void fitSteadyWidth();
+
     budget::CounterLook m_look;
+    bool m_steady = false;
+    qint64 m_limit = 0;
     QColor m_fromColour;
     qreal m_badgeFrom = 0;  // the badge's opacity when the change began
     QLabel* m_text;
