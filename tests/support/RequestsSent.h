@@ -94,7 +94,10 @@ inline void onceOutAndReceived(QNetworkAccessManager* network, fake::FakeHttpSer
     const auto maybeRun = [state] {
         if (state->sent && state->received && !state->done) {
             state->done = true;
-            state->then();
+            // Let go of what it holds once it has run: a `then` that keeps `context` alive (a stop that captures
+            // itself) would otherwise keep it, and these watchers it owns, for good.
+            const std::function<void()> then = std::exchange(state->then, nullptr);
+            then();
         }
     };
     new RequestsSent(
